@@ -1,0 +1,119 @@
+# Build conventions shared by every folder of the project.
+
+set(HAVRENNA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+if(HAVRENNA_WERROR)
+  list(APPEND HAVRENNA_WARNINGS -Werror)
+endif()
+
+if(HAVRENNA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Where generated data goes: the level with its textures, the paths, the beat script, the MP3.
+set(HAVRENNA_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+file(MAKE_DIRECTORY ${HAVRENNA_DATA_DIR})
+
+# Applies the project's warnings and include root to one of our own targets.
+function(havrenna_target_defaults target)
+  target_compile_options(${target} PRIVATE ${HAVRENNA_WARNINGS})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# A static library made of every .cpp/.c/.S file in the calling folder.
+#   havrenna_module(platform_system DEPS SDL2::SDL2)
+function(havrenna_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.S)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    havrenna_target_defaults(${name})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# One GoogleTest executable made of every *_test.cpp in the calling folder.
+#   havrenna_tests(platform_system_tests DEPS platform_system)
+function(havrenna_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  havrenna_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "HAVRENNA_SOURCE_DIR=${CMAKE_SOURCE_DIR};HAVRENNA_DATA_DIR=${HAVRENNA_DATA_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${ARG_ENVIRONMENT}"
+               TIMEOUT 600)
+endfunction()
+
+# One Google Benchmark executable made of every *_bench.cpp in the calling folder.
+# `make bench` runs every benchmark registered here.
+function(havrenna_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  havrenna_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY HAVRENNA_BENCHMARKS ${name})
+endfunction()
+
+# One libFuzzer target from one source file (configure with clang and -DHAVRENNA_FUZZ=ON).
+function(havrenna_fuzzer name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  havrenna_target_defaults(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# Registers one item of the executable's embedded store.
+#   havrenna_store_item(KIND BSP NAME REDESIGN_V3.BSP FILE ${HAVRENNA_DATA_DIR}/redesign_v3.bsp DEPENDS content_museum)
+# KIND and NAME are texts, or numbers when they are made of digits only (KIND 10 is raw data,
+# NAME 102 is the camera path). FILE is usually the output of a generator; DEPENDS names the
+# custom target that produces it.
+function(havrenna_store_item)
+  cmake_parse_arguments(ARG "" "KIND;NAME;FILE" "DEPENDS" ${ARGN})
+  if(NOT ARG_KIND OR NOT ARG_NAME OR NOT ARG_FILE)
+    message(FATAL_ERROR "havrenna_store_item needs KIND, NAME and FILE")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HAVRENNA_STORE_ITEMS "${ARG_KIND}|${ARG_NAME}|${ARG_FILE}")
+  set_property(GLOBAL APPEND PROPERTY HAVRENNA_STORE_FILES ${ARG_FILE})
+  if(ARG_DEPENDS)
+    set_property(GLOBAL APPEND PROPERTY HAVRENNA_STORE_TARGETS ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# Packs every registered item into the store linked into `havrenna` (defined in Tools/storepack).
+function(havrenna_finish_store)
+  if(COMMAND havrenna_pack_store)
+    havrenna_pack_store()
+  endif()
+endfunction()
+
+# Adds every immediate subfolder of the calling folder that has a CMakeLists.txt, in name order.
+function(havrenna_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
