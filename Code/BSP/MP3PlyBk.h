@@ -3,11 +3,14 @@
 // given with -m, starts, seeks and stops it, and reports its playing position in seconds.
 // The show goes on silently whenever any of this fails.
 
+#include <memory>
+
 #include "Platform/system/Win32Types.h"
 
 namespace sound {
+class Output;
 class Stream;
-}
+}  // namespace sound
 
 class CMP3Playback {
 public:
@@ -33,7 +36,10 @@ public:
     // The embedded item of kind "MP3" called `name` and its size in *pSize, or null.
     const void* GetResource(const char* name, DWORD* pSize);
 
-    int m_bPlaying;        // 1 between a successful Play and a successful Stop
-    int m_bInitialised;    // 1 after a successful Init
-    sound::Stream* m_pStream;  // the open stream, null when none
+    int m_bPlaying;      // 1 between a successful Play and a successful Stop
+    int m_bInitialised;  // 1 after a successful Init
+    std::unique_ptr<sound::Stream> m_pStream;  // the open stream, null when none
+
+private:
+    std::unique_ptr<sound::Output> m_pOutput;  // the sound output, null until Init succeeds
 };
