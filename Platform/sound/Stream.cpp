@@ -1,0 +1,120 @@
+#include "Platform/sound/Stream.h"
+
+#include <SDL2/SDL_timer.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Platform/system/Clock.h"
+
+namespace sound {
+
+std::unique_ptr<Stream> Stream::FromMemory(const void* data, std::size_t size, std::string& error) {
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromMemory(data, size, error);
+    if (!decoder) return nullptr;
+    return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
+}
+
+std::unique_ptr<Stream> Stream::FromFile(const char* path, std::string& error) {
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromFile(path, error);
+    if (!decoder) return nullptr;
+    return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
+}
+
+Stream::~Stream() {
+    if (m_output) {
+        Output::Lock lock(m_output);
+        m_output->Detach(this);
+    }
+}
+
+bool Stream::Play(Output& output) {
+    if (m_output == &output) return true;
+    if (m_output) Stop();
+    Output::Lock lock(&output);
+    m_output = &output;
+    RestartPositionAt(m_baseFrame + m_delivered);
+    output.Attach(this);
+    return true;
+}
+
+void Stream::Stop() {
+    if (!m_output) return;
+    {
+        Output::Lock lock(m_output);
+        m_output->Detach(this);
+        m_decoder->Seek(0);
+        m_baseFrame = 0;
+        m_delivered = 0;
+    }
+    m_output = nullptr;
+    m_lastReportedMs = 0;
+}
+
+void Stream::Seek(std::uint32_t ms) {
+    const std::int64_t frame =
+        std::min<std::int64_t>(static_cast<std::int64_t>(ms) * kOutputRate / 1000, LengthFrames());
+    if (!m_output) {
+        m_decoder->Seek(frame);
+        m_baseFrame = frame;
+        m_delivered = 0;
+        return;
+    }
+    Output::Lock lock(m_output);
+    m_decoder->Seek(frame);
+    RestartPositionAt(frame);
+}
+
+void Stream::RestartPositionAt(std::int64_t frame) {
+    m_baseFrame = frame;
+    m_delivered = 0;
+    m_deliveredBeforeLastFill = 0;
+    m_lastFillTicks = SDL_GetPerformanceCounter();
+    m_virtualStartMs = timeGetTime();
+    m_lastReportedMs = static_cast<std::uint32_t>(frame * 1000 / kOutputRate);
+}
+
+void Stream::Fill(std::int16_t* out, std::size_t frames) {
+    const std::size_t decoded = m_decoder->Read(out, frames);
+    if (decoded < frames)
+        std::memset(out + decoded * kOutputChannels, 0,
+                    (frames - decoded) * kOutputChannels * sizeof(std::int16_t));
+    m_deliveredBeforeLastFill = m_delivered;
+    m_delivered += static_cast<std::int64_t>(frames);
+    m_lastFillTicks = SDL_GetPerformanceCounter();
+}
+
+std::int64_t Stream::DevicePositionFrames() const {
+    if (m_output->IsVirtual()) {
+        // The virtual clock is the sound card: the track runs exactly as fast as it does.
+        const std::uint32_t elapsedMs = timeGetTime() - m_virtualStartMs;
+        return m_baseFrame + static_cast<std::int64_t>(elapsedMs) * kOutputRate / 1000;
+    }
+    // When the device asked for its latest block it still had about one buffer of earlier sound
+    // to play; from then on it plays on at the output rate, up to the end of that earlier sound.
+    const auto buffer = static_cast<std::int64_t>(m_output->BufferFrames());
+    const auto elapsedTicks = SDL_GetPerformanceCounter() - m_lastFillTicks;
+    const auto elapsedFrames = static_cast<std::int64_t>(
+        static_cast<double>(elapsedTicks) * kOutputRate / static_cast<double>(SDL_GetPerformanceFrequency()));
+    const std::int64_t heard = m_deliveredBeforeLastFill - buffer + std::min(elapsedFrames, buffer);
+    return m_baseFrame + std::max<std::int64_t>(heard, 0);
+}
+
+std::uint32_t Stream::PositionMs() {
+    if (!m_output) return 0;
+    std::int64_t frame = 0;
+    {
+        Output::Lock lock(m_output);
+        frame = DevicePositionFrames();
+    }
+    frame = std::min(frame, LengthFrames());
+    const auto ms = static_cast<std::uint32_t>(frame * 1000 / kOutputRate);
+    m_lastReportedMs = std::max(m_lastReportedMs, ms);
+    return m_lastReportedMs;
+}
+
+std::uint32_t Stream::LengthMs() const {
+    return static_cast<std::uint32_t>(LengthFrames() * 1000 / kOutputRate);
+}
+
+}  // namespace sound

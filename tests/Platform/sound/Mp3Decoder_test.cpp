@@ -1,0 +1,119 @@
+#include "Platform/sound/Mp3Decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/Platform/sound/SoundFixture.h"
+
+namespace {
+
+constexpr double kSeconds = 2.5;
+const std::int64_t kFrames = static_cast<std::int64_t>(kSeconds * sound::kOutputRate);
+
+const std::vector<std::uint8_t>& Sweep() {
+    static const std::vector<std::uint8_t> mp3 = fixture::SweepMp3(kSeconds);
+    return mp3;
+}
+
+std::vector<std::int16_t> ReadAll(sound::Mp3Decoder& decoder) {
+    std::vector<std::int16_t> pcm;
+    std::vector<std::int16_t> chunk(1000 * 2);
+    while (std::size_t n = decoder.Read(chunk.data(), 1000)) pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<long>(n * 2));
+    return pcm;
+}
+
+}  // namespace
+
+TEST(Mp3Decoder, DecodesExactlyTheEncodedLengthFromMemoryAndFromAFile) {
+    std::string error;
+    auto fromMemory = sound::Mp3Decoder::FromMemory(Sweep().data(), Sweep().size(), error);
+    ASSERT_TRUE(fromMemory) << error;
+    EXPECT_EQ(fromMemory->LengthFrames(), kFrames);
+    const std::vector<std::int16_t> pcm = ReadAll(*fromMemory);
+    EXPECT_EQ(static_cast<std::int64_t>(pcm.size() / 2), kFrames);
+
+    const std::string path = (std::filesystem::temp_directory_path() / "havrenna_sweep.mp3").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(Sweep().data()), static_cast<std::streamsize>(Sweep().size()));
+    auto fromFile = sound::Mp3Decoder::FromFile(path.c_str(), error);
+    ASSERT_TRUE(fromFile) << error;
+    EXPECT_EQ(ReadAll(*fromFile), pcm);
+    std::remove(path.c_str());
+}
+
+// A seek must land on the very sample asked for: what follows it is what a straight decode
+// from the start gives at that place (a seek to the enclosing MP3 frame would be up to 26 ms
+// early and fail this).
+TEST(Mp3Decoder, SeeksLandOnTheirSample) {
+    std::string error;
+    auto decoder = sound::Mp3Decoder::FromMemory(Sweep().data(), Sweep().size(), error);
+    ASSERT_TRUE(decoder) << error;
+    const std::vector<std::int16_t> straight = ReadAll(*decoder);
+    const std::int64_t targets[] = {44100, 1, 1151, 1152, 1153, 57331, 100000, kFrames - 500, 0};
+    for (std::int64_t target : targets) {
+        ASSERT_TRUE(decoder->Seek(target));
+        std::vector<std::int16_t> got(400 * 2);
+        const std::size_t n = decoder->Read(got.data(), 400);
+        const std::size_t expected = std::min<std::size_t>(400, static_cast<std::size_t>(kFrames - target));
+        ASSERT_EQ(n, expected) << "after a seek to " << target;
+        const auto from = straight.begin() + static_cast<long>(target * 2);
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(n * 2), from)) << "seek to " << target;
+    }
+    // Past the end clamps to the end: nothing more to read.
+    ASSERT_TRUE(decoder->Seek(kFrames + 10000));
+    std::int16_t frame[2];
+    EXPECT_EQ(decoder->Read(frame, 1), 0u);
+}
+
+TEST(Mp3Decoder, RefusesWhatIsNotAnMp3StreamWithAReason) {
+    std::vector<std::uint8_t> noise(20000);
+    std::uint32_t state = 12345;
+    for (auto& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    const std::string text = "218.7\t4\t0.45\r\n0.8\t5\t0.45";
+    const struct {
+        const char* what;
+        const void* data;
+        std::size_t size;
+    } cases[] = {
+        {"nothing", nullptr, 0},
+        {"an empty block", text.data(), 0},
+        {"text", text.data(), text.size()},
+        {"noise", noise.data(), noise.size()},
+        {"a lone frame header", Sweep().data(), 4},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(sound::Mp3Decoder::FromMemory(c.data, c.size, error), nullptr) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+    std::string error;
+    EXPECT_EQ(sound::Mp3Decoder::FromFile("/nonexistent/zeltin.mp3", error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/zeltin.mp3"), std::string::npos);
+}
+
+// A damaged stream decodes what it can and ends; it never reads outside its block or hangs.
+TEST(Mp3Decoder, DamagedStreamsDecodeWhatTheyCanAndEnd) {
+    const std::vector<std::uint8_t>& good = Sweep();
+    std::vector<std::vector<std::uint8_t>> damaged;
+    damaged.emplace_back(good.begin(), good.begin() + static_cast<long>(good.size() / 2));  // cut short
+    damaged.push_back(good);
+    for (std::size_t i = good.size() / 3; i < good.size() / 3 + 3000; ++i) damaged.back()[i] ^= 0x5A;  // garbled middle
+    damaged.push_back(good);
+    for (std::size_t i = 0; i < 200; ++i) damaged.back()[i] = 0;  // information frame wiped
+    for (const auto& bytes : damaged) {
+        std::string error;
+        auto decoder = sound::Mp3Decoder::FromMemory(bytes.data(), bytes.size(), error);
+        if (!decoder) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        const std::vector<std::int16_t> pcm = ReadAll(*decoder);
+        EXPECT_LE(static_cast<std::int64_t>(pcm.size() / 2), decoder->LengthFrames() + 1152);
+        EXPECT_TRUE(decoder->Seek(decoder->LengthFrames() / 2));
+    }
+}
