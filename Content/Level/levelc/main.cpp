@@ -1,5 +1,6 @@
 // levelc: compiles a level description (text form) into an IBSP version 46 file.
 //   levelc source.txt out.bsp [--threads N] [--quiet]
+//   levelc --sample-gallery out.bsp     a generated grid of 20 gallery rooms with 100 lights
 
 #include <cstdio>
 #include <cstring>
@@ -8,16 +9,21 @@
 
 #include "Content/Level/Compiler.h"
 #include "Content/Level/LevelText.h"
+#include "Content/Level/SampleLevels.h"
 
 int main(int argc, char** argv) {
     const char* source = nullptr;
     const char* output = nullptr;
     level::CompileOptions options;
     bool quiet = false;
+    bool sample = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             options.threads = std::atoi(argv[++i]);
             if (options.threads < 1 || options.threads > 64) options.threads = 1;
+        } else if (std::strcmp(argv[i], "--sample-gallery") == 0) {
+            sample = true;
+            source = "(sample gallery)";
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else if (!source) {
@@ -30,12 +36,16 @@ int main(int argc, char** argv) {
         }
     }
     if (!source || !output) {
-        std::fprintf(stderr, "usage: levelc source.txt out.bsp [--threads N] [--quiet]\n");
+        std::fprintf(stderr,
+                     "usage: levelc source.txt out.bsp [--threads N] [--quiet]\n"
+                     "       levelc --sample-gallery out.bsp [--threads N] [--quiet]\n");
         return 2;
     }
     level::LevelDescription description;
     std::string error;
-    if (!level::LoadLevelText(source, description, error)) {
+    if (sample) {
+        description = level::MakeGalleryGrid({});
+    } else if (!level::LoadLevelText(source, description, error)) {
         std::fprintf(stderr, "levelc: %s\n", error.c_str());
         return 1;
     }
