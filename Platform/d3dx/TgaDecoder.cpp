@@ -127,10 +127,18 @@ private:
     bool m_alphaBits;
 };
 
-bool ReadPalette(ByteCursor& data, const TgaHeader& h, std::vector<std::uint32_t>& palette,
-                 std::string& error) {
+bool ReadPalette(ByteCursor& data, const TgaHeader& h, Kind kind,
+                 std::vector<std::uint32_t>& palette, std::string& error) {
     if (h.colourMapType == 0) return true;
     const unsigned entryBytes = (h.mapEntryBits + 7) / 8;
+    if (kind != Kind::ColourMapped) {
+        // A map beside true-colour or grey pixels is not used, only stepped over.
+        if (!data.skip(std::uint64_t{entryBytes} * h.mapLength)) {
+            error = "TGA: colour map is cut short";
+            return false;
+        }
+        return true;
+    }
     palette.resize(h.mapLength);
     for (auto& entry : palette) {
         const std::uint8_t* p = data.peek(entryBytes);
@@ -211,7 +219,7 @@ bool DecodeTga(ByteCursor data, DecodedImage& out, std::string& error) {
         return false;
     }
     std::vector<std::uint32_t> palette;
-    if (!ReadPalette(data, header, palette, error)) return false;
+    if (!ReadPalette(data, header, layout.kind, palette, error)) return false;
     PixelReader reader(header, layout, std::move(palette));
 
     // Even run-length data needs one byte per 128 pixels: a header that claims more than

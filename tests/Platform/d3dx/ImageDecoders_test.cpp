@@ -67,6 +67,14 @@ TEST(TgaDecoder, FirstStoredRowIsTheBottomOneUnlessFlagged) {
     EXPECT_EQ(image.levels[0], (Bytes{0x0A, 0x0B, 0x0C, 0xFF, 0x01, 0x02, 0x03, 0xFF}));
 }
 
+TEST(TgaDecoder, StepsOverAColourMapThatTrueColourPixelsDoNotUse) {
+    // 1x1, 24-bit, with a one-entry 8-bit colour map in front of the pixel.
+    const Bytes file = {0, 1, 2, 0, 0, 1, 0, 8, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0,
+                        0x77, 0x01, 0x02, 0x03};
+    const DecodedImage image = DecodeOrFail(file);
+    EXPECT_EQ(image.levels[0], (Bytes{0x01, 0x02, 0x03, 0xFF}));
+}
+
 struct BmpCase {
     const char* name;
     BmpOptions options;
