@@ -11,6 +11,12 @@ if(HAVRENNA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every library for coverage, so the fuzzers can find their way in.
+if(HAVRENNA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Where generated data goes: the level with its textures, the paths, the beat script, the MP3.
 set(HAVRENNA_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 file(MAKE_DIRECTORY ${HAVRENNA_DATA_DIR})
