@@ -1,0 +1,44 @@
+// LoadIconA: icons come from the embedded store and are kept decoded for the run.
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "Platform/system/Icon.h"
+#include "Platform/system/Window.h"
+#include "Platform/system/WindowInternal.h"
+
+struct HICON__ {
+    IconImage image;
+};
+
+namespace {
+std::deque<HICON__> g_icons;
+}
+
+HICON LoadIconA(HINSTANCE, LPCSTR name) {
+    HRSRC groupItem = FindResourceA(nullptr, name, RT_GROUP_ICON);
+    if (!groupItem) return nullptr;
+    const WORD id = PickLargestIcon(LockResource(LoadResource(nullptr, groupItem)), SizeofResource(nullptr, groupItem));
+    if (id == 0) return nullptr;
+    HRSRC iconItem = FindResourceA(nullptr, MAKEINTRESOURCEA(id), RT_ICON);
+    if (!iconItem) return nullptr;
+    IconImage image;
+    if (!DecodeIconImage(LockResource(LoadResource(nullptr, iconItem)), SizeofResource(nullptr, iconItem), image)) {
+        return nullptr;
+    }
+    return &g_icons.emplace_back(HICON__{std::move(image)});
+}
+
+void ApplyIconToWindow(SDL_Window* window, HICON icon) {
+    // Only icons made by LoadIconA carry pixels; other handles (the arrow cursor) do not.
+    const bool ours = std::any_of(g_icons.begin(), g_icons.end(), [&](const HICON__& i) { return &i == icon; });
+    if (!window || !icon || !ours) return;
+    IconImage& image = icon->image;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
+                                                              image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
