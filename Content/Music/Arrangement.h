@@ -1,0 +1,23 @@
+#pragma once
+// The arrangement: which instrument plays which note when, section by section, and the mix of
+// the buses into the finished master (faded to silence, limited, at the target loudness).
+
+#include "Content/Music/StereoBuffer.h"
+
+namespace music {
+
+struct MasterReport {
+    double loudnessLufs = 0.0;  // integrated loudness of the master
+    float peak = 0.0f;          // largest sample magnitude of the master
+};
+
+// Renders the whole 320-second track. Uses two threads; the result does not depend on them.
+StereoBuffer RenderTrack(double targetLufs, MasterReport& report);
+
+// The individual buses, exposed so each can be checked on its own.
+StereoBuffer RenderDrums();
+StereoBuffer RenderBreakdownHits();
+StereoBuffer RenderHarmony();  // pads, bass and arpeggios
+StereoBuffer RenderLeads();
+
+}  // namespace music

@@ -1,0 +1,24 @@
+#pragma once
+// Effects applied to whole buses of the mix: reverb, echo, the closing fade and the
+// master limiter that keeps every sample below the ceiling.
+
+#include "Content/Music/StereoBuffer.h"
+
+namespace music {
+
+// A stereo room reverb (eight combs and four all-passes per side); returns only the wet sound.
+StereoBuffer Reverb(const StereoBuffer& input, double roomSize, double damping);
+
+// A ping-pong echo, `delay` seconds per repeat, each repeat `feedback` as loud; adds in place.
+void PingPongDelay(StereoBuffer& buffer, double delay, double feedback, double mix);
+
+// Multiplies by a gain that is 1 before `start`, falls smoothly to 0 at `end` and stays 0.
+void FadeOut(StereoBuffer& buffer, double start, double end);
+
+// Look-ahead peak limiter: the gain drops ahead of every peak so that no sample exceeds
+// `ceiling`, and recovers over `release` seconds. Works on the whole buffer at once.
+void Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double release);
+
+float PeakOf(const StereoBuffer& buffer);
+
+}  // namespace music
