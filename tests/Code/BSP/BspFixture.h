@@ -68,10 +68,10 @@ struct BspFixture {
 
     static std::vector<std::uint8_t> VisLump(std::int32_t clusters, std::int32_t bytesPerCluster,
                                              std::vector<std::uint8_t> rows) {
-        std::vector<std::uint8_t> out(8);
+        std::vector<std::uint8_t> out(8 + rows.size());
         std::memcpy(out.data(), &clusters, 4);
         std::memcpy(out.data() + 4, &bytesPerCluster, 4);
-        out.insert(out.end(), rows.begin(), rows.end());
+        for (std::size_t i = 0; i < rows.size(); ++i) out[8 + i] = rows[i];
         return out;
     }
 
