@@ -1,0 +1,32 @@
+#pragma once
+// CSpline: a list of control points evaluated as a uniform cubic or quadratic B-spline,
+// one control point per second of the parameter. The camera and the butterfly fly on it.
+
+#include "Platform/system/Win32Types.h"
+
+struct CSplinePoint {
+    float x, y, z;
+};
+static_assert(sizeof(CSplinePoint) == 12);
+
+class CSpline {
+public:
+    CSpline() = default;
+    ~CSpline() { Destroy(); }
+    CSpline(const CSpline&) = delete;
+    CSpline& operator=(const CSpline&) = delete;
+
+    // Takes n / 12 points of 12 bytes (x, y, z); fewer than four become four points at the origin.
+    HRESULT SetPoints(const void* bytes, int n);
+    // Both return false when x lies past the path and the end point is given instead.
+    bool EvalCubic(CSplinePoint& out, float x) const;
+    bool EvalQuadratic(CSplinePoint& out, float x) const;
+    // Duplicates point i; the copy follows it.
+    HRESULT InsertPoint(int i);
+    // Removes point i; refused when four or fewer points are left.
+    HRESULT DeletePoint(int i);
+    void Destroy();
+
+    CSplinePoint* m_pPoints = nullptr;
+    int m_nPoints = 0;
+};

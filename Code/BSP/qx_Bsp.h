@@ -1,0 +1,122 @@
+#pragma once
+// QX_BSP: the museum level. It reads the level file once, converts it into level and render
+// space, makes its textures and lightmaps, sorts the faces into static buffers, owns the
+// camera, the music player, the effect manager and the dispatcher, and draws the visible
+// part of the level every frame.
+
+#include <cstdint>
+
+#include "Code/BSP/CBitArray.h"
+#include "Code/BSP/Camera.h"
+#include "Code/BSP/EffectDispatch.h"
+#include "Code/BSP/EffectMgr.h"
+#include "Code/BSP/ViewFrustum.h"
+#include "Code/BSP/qx_BspFile.h"
+#include "Code/BSP/qx_bsp_support.h"
+#include "Platform/d3d9/d3d9.h"
+
+class CMP3Playback;
+
+// One vertex of the level's vertex buffer: render-space position, texture and lightmap
+// coordinates (D3DFVF_XYZ | D3DFVF_TEX2).
+struct LevelVertex {
+    float x, y, z;
+    float u, v;
+    float lu, lv;
+};
+static_assert(sizeof(LevelVertex) == 28);
+constexpr DWORD kLevelVertexFVF = 0x202;
+
+class QX_BSP {
+public:
+    QX_BSP();
+    ~QX_BSP();
+    QX_BSP(const QX_BSP&) = delete;
+    QX_BSP& operator=(const QX_BSP&) = delete;
+
+    bool LoadBSP(const char* bspFile, const char* musicFile, const char* techFile, const char* cameraFile,
+                 const char* butterflyFile, float gamma);
+    void Destroy();
+
+    HRESULT Init_State_Block(bool mipmapping);
+    void StartMusic();
+    void EndMusic();
+    bool IsFinished() const;
+    HRESULT RenderLevel();
+
+    int FindLeaf(const D3DXVECTOR3& p) const;
+    bool IsClusterVisible(int from, int to) const;
+    void DrawLevel(float t);
+
+    // Marks the faces and textures seen from eye e (level space) in this frame.
+    void MarkVisibleFaces(const D3DXVECTOR3& eyeLevel);
+    // Draw every drawable face regardless of visibility (for comparing culled frames).
+    bool m_bDrawEverything = false;
+
+    // Part 2.2
+    void FindTextureExtension(char* name);
+    void FindTextureFileExtension(char* name);
+    bool LoadTextureImage(int j, char* name, bool fromDisk);
+    HRESULT CreateLightmapTexture(int i, std::uint8_t* rgb, int width, int height);
+    HRESULT CreateLightmapFullBrightTexture(int i, int width, int height);
+
+    // Part 2.3
+    bool InitRenderStructs();
+    bool SortFaces();
+    void BuildTextureSkip();
+    bool BuildRegularVertexAndIndexBuffer();
+
+    int m_nVerts = 0;
+    int m_nFaces = 0;
+    int m_nTextures = 0;
+    int m_nLightmaps = 0;
+    int m_nMeshIndices = 0;
+    int m_nNodes = 0;
+    int m_nLeafs = 0;
+    int m_nLeafFaces = 0;
+    int m_nPlanes = 0;
+    int m_nDrawnFaces = 0;
+    int m_nEffectTexturesDrawn = 0;
+    float m_fGamma = 0.0f;
+    ViewFrustum m_frustum;
+    CCamera m_camera;
+    IDirect3DStateBlock9* m_pBeginRender = nullptr;
+    IDirect3DStateBlock9* m_pEndRender = nullptr;
+    BspVertex* m_pVerts = nullptr;
+    std::int32_t* m_pMeshIndices32 = nullptr;
+    BspFace* m_pFace = nullptr;
+    IDirect3DIndexBuffer9* m_pIB = nullptr;
+    IDirect3DVertexBuffer9* m_pVB = nullptr;
+    IDirect3DTexture9* m_textures[kBspMaxTextures];
+    IDirect3DTexture9* m_lightmaps[kBspMaxLightmaps];
+    BspFace* m_texFirstFace[kBspMaxTextures];
+    int m_texFirstFaceIndex[kBspMaxTextures];
+    int m_texLastFaceIndex[kBspMaxTextures];
+    BspNode* m_pNodes = nullptr;
+    BspLeaf* m_pLeafs = nullptr;
+    BspPlane* m_pPlanes = nullptr;
+    std::int32_t* m_pLeafFaces = nullptr;
+    int m_nClusters = 0;
+    int m_bytesPerCluster = 0;
+    std::uint8_t* m_pVisBits = nullptr;
+    CBitArray m_FaceVisible;
+    CBitArray m_TextureUsage;
+    CBitArray m_TextureIsDynamic;
+    CBitArray m_TextureIsButterflyText;
+    CEffectMgr m_effectMgr;
+    CEffectDispatch m_effectDispatch;
+    CMP3Playback* m_pMusic = nullptr;
+
+private:
+    bool LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout, BspTexture*& pTextures,
+                      std::uint8_t*& pLightmaps);
+    bool LoadTextures(BspTexture* pTextures, bool fromDisk);
+    bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout, std::uint8_t* pLightmaps);
+    bool LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout& layout);
+    void MarkFace(int face, int texture) {
+        m_FaceVisible.Set(face);
+        m_TextureUsage.Set(texture);
+    }
+};
+
+extern QX_BSP g_level;
