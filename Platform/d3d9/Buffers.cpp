@@ -45,7 +45,8 @@ HRESULT BufferStorage::Unlock() {
         // A discarded buffer gets new storage: the draws still reading the old one need not wait.
         glBufferData(GL_COPY_WRITE_BUFFER, Length(), bytes_.data(), GL_DYNAMIC_DRAW);
     } else if (lockEnd_ > lockBegin_) {
-        glBufferSubData(GL_COPY_WRITE_BUFFER, lockBegin_, lockEnd_ - lockBegin_, bytes_.data() + lockBegin_);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, lockBegin_, lockEnd_ - lockBegin_,
+                        bytes_.data() + lockBegin_);
     }
     return D3D_OK;
 }
@@ -53,7 +54,10 @@ HRESULT BufferStorage::Unlock() {
 // ---------------------------------------------------------------------------------------------
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : DeviceChild(device, true), storage_(device, GL_ARRAY_BUFFER, length, usage), usage_(usage), fvf_(fvf),
+    : DeviceChild(device, true),
+      storage_(device, GL_ARRAY_BUFFER, length, usage),
+      usage_(usage),
+      fvf_(fvf),
       pool_(pool) {}
 
 HRESULT VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -65,17 +69,22 @@ HRESULT VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
     if (!desc) return D3DERR_INVALIDCALL;
-    *desc = D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.Length(), fvf_};
+    *desc = D3DVERTEXBUFFER_DESC{
+        D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.Length(), fvf_};
     return D3D_OK;
 }
 
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : DeviceChild(device, true), storage_(device, GL_ELEMENT_ARRAY_BUFFER, length, usage), usage_(usage),
-      format_(format), pool_(pool) {}
+    : DeviceChild(device, true),
+      storage_(device, GL_ELEMENT_ARRAY_BUFFER, length, usage),
+      usage_(usage),
+      format_(format),
+      pool_(pool) {}
 
-HRESULT IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IndexBuffer** buffer) {
-    if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+HRESULT IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFORMAT format,
+                            D3DPOOL pool, IndexBuffer** buffer) {
+    if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
     *buffer = new IndexBuffer(device, length, usage, format, pool);
     return D3D_OK;
 }

@@ -47,7 +47,9 @@ public:
                           VertexBuffer** buffer);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return storage_.Lock(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
+        return storage_.Lock(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return storage_.Unlock(); }
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
@@ -69,7 +71,9 @@ public:
                           IndexBuffer** buffer);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return storage_.Lock(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
+        return storage_.Lock(offset, size, data, flags);
+    }
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 

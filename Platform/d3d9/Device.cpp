@@ -24,7 +24,8 @@ bool HasExtension(const char* name) {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     for (GLint i = 0; i < count; ++i) {
-        const char* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        const char* extension =
+            reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
         if (extension && std::strcmp(extension, name) == 0) return true;
     }
     return false;
@@ -32,12 +33,13 @@ bool HasExtension(const char* name) {
 
 }  // namespace
 
-Device::Device(IDirect3D9* d3d, std::unique_ptr<GlContext> context) : d3d_(d3d), context_(std::move(context)) {
+Device::Device(IDirect3D9* d3d, std::unique_ptr<GlContext> context)
+    : d3d_(d3d), context_(std::move(context)) {
     if (d3d_) d3d_->AddRef();
 }
 
-HRESULT Device::Create(IDirect3D9* d3d, std::unique_ptr<GlContext> context, const D3DPRESENT_PARAMETERS& params,
-                       Device** device) {
+HRESULT Device::Create(IDirect3D9* d3d, std::unique_ptr<GlContext> context,
+                       const D3DPRESENT_PARAMETERS& params, Device** device) {
     *device = nullptr;
     if (!context) return D3DERR_NOTAVAILABLE;
     Device* created = new Device(d3d, std::move(context));
@@ -68,7 +70,6 @@ Device::~Device() {
     glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &transientBuffer_);
-    glDeleteBuffers(1, &constantsBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteRenderbuffers(1, &depthStencil_);
     context_.reset();
@@ -79,7 +80,8 @@ void Device::DetectFeatures() {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    features_.clipControl = major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control");
+    features_.clipControl =
+        major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control");
     features_.s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &features_.maxTextureSize);
     float range[2] = {1.0f, 64.0f};
@@ -92,10 +94,6 @@ HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
     DetectFeatures();
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
-    glGenBuffers(1, &constantsBuffer_);
-    glBindBuffer(GL_UNIFORM_BUFFER, constantsBuffer_);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionConstants), nullptr, GL_DYNAMIC_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, constantsBuffer_);
     glGenBuffers(1, &transientBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, transientBuffer_);
     glBufferData(GL_ARRAY_BUFFER, kTransientBytes, nullptr, GL_STREAM_DRAW);
@@ -124,7 +122,8 @@ HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
 
 HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     D3DPRESENT_PARAMETERS adjusted = params;
-    if (context_->HasWindow() && (adjusted.BackBufferWidth == 0 || adjusted.BackBufferHeight == 0)) {
+    if (context_->HasWindow() &&
+        (adjusted.BackBufferWidth == 0 || adjusted.BackBufferHeight == 0)) {
         int width = 0, height = 0;
         context_->GetDrawableSize(&width, &height);
         if (adjusted.BackBufferWidth == 0) adjusted.BackBufferWidth = static_cast<UINT>(width);
@@ -132,7 +131,8 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     }
     if (adjusted.BackBufferFormat == D3DFMT_UNKNOWN) adjusted.BackBufferFormat = D3DFMT_X8R8G8B8;
     const FormatInfo* format = FindFormat(adjusted.BackBufferFormat);
-    if (!format || !format->renderable || adjusted.BackBufferWidth == 0 || adjusted.BackBufferHeight == 0 ||
+    if (!format || !format->renderable || adjusted.BackBufferWidth == 0 ||
+        adjusted.BackBufferHeight == 0 ||
         adjusted.BackBufferWidth > static_cast<UINT>(features_.maxTextureSize) ||
         adjusted.BackBufferHeight > static_cast<UINT>(features_.maxTextureSize))
         return D3DERR_INVALIDCALL;
@@ -143,8 +143,8 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
         backBuffer_ = nullptr;
     }
     const HRESULT hr = Texture::Create(this, adjusted.BackBufferWidth, adjusted.BackBufferHeight, 1,
-                                       D3DUSAGE_RENDERTARGET, adjusted.BackBufferFormat, D3DPOOL_DEFAULT, true,
-                                       &backBuffer_);
+                                       D3DUSAGE_RENDERTARGET, adjusted.BackBufferFormat,
+                                       D3DPOOL_DEFAULT, true, &backBuffer_);
     if (FAILED(hr)) return hr;
     renderTarget_.Set(backBuffer_->LevelSurface(0));
 
@@ -152,11 +152,13 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     depthStencil_ = 0;
     depthWidth_ = depthHeight_ = 0;
     hasDepthStencil_ = adjusted.EnableAutoDepthStencil != FALSE;
-    if (hasDepthStencil_ && !EnsureDepthStencil(adjusted.BackBufferWidth, adjusted.BackBufferHeight))
+    if (hasDepthStencil_ &&
+        !EnsureDepthStencil(adjusted.BackBufferWidth, adjusted.BackBufferHeight))
         return D3DERR_OUTOFVIDEOMEMORY;
 
     params_ = adjusted;
-    context_->SetSwapInterval(adjusted.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    context_->SetSwapInterval(adjusted.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0
+                                                                                             : 1);
     return D3D_OK;
 }
 
@@ -265,9 +267,12 @@ void Device::ResetState() {
 
 HRESULT Device::TestCooperativeLevel() {
     switch (lossState_) {
-        case DeviceLossState::Lost: return D3DERR_DEVICELOST;
-        case DeviceLossState::NotReset: return D3DERR_DEVICENOTRESET;
-        default: return D3D_OK;
+        case DeviceLossState::Lost:
+            return D3DERR_DEVICELOST;
+        case DeviceLossState::NotReset:
+            return D3DERR_DEVICENOTRESET;
+        default:
+            return D3D_OK;
     }
 }
 
@@ -287,7 +292,8 @@ HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
 
 HRESULT Device::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
     if (swapChain != 0 || !mode) return D3DERR_INVALIDCALL;
-    *mode = D3DDISPLAYMODE{params_.BackBufferWidth, params_.BackBufferHeight, 60, params_.BackBufferFormat};
+    *mode = D3DDISPLAYMODE{params_.BackBufferWidth, params_.BackBufferHeight, 60,
+                           params_.BackBufferFormat};
     return D3D_OK;
 }
 
@@ -317,14 +323,16 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(params_.BackBufferWidth), static_cast<GLint>(params_.BackBufferHeight),
-                      0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(params_.BackBufferWidth),
+                      static_cast<GLint>(params_.BackBufferHeight), 0, height, width, 0,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
     context_->SwapBuffers();
     dirty_ |= kDirtyTarget | kDirtyRaster;
     return D3D_OK;
 }
 
-HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE,
+                              IDirect3DSurface9** surface) {
     if (!surface || swapChain != 0 || index != 0) return D3DERR_INVALIDCALL;
     *surface = BackBuffer();
     (*surface)->AddRef();

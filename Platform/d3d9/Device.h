@@ -32,8 +32,8 @@ struct GlFeatures {
 class Device final : public IDirect3DDevice9 {
 public:
     // Takes a current context; d3d may be null (the headless device makes its own).
-    static HRESULT Create(IDirect3D9* d3d, std::unique_ptr<GlContext> context, const D3DPRESENT_PARAMETERS& params,
-                          Device** device);
+    static HRESULT Create(IDirect3D9* d3d, std::unique_ptr<GlContext> context,
+                          const D3DPRESENT_PARAMETERS& params, Device** device);
 
     // IUnknown
     ULONG AddRef() override { return ++refs_; }
@@ -45,16 +45,18 @@ public:
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
     HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-    HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) override;
-    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow,
+                    const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** surface) override;
 
     // Resources (DeviceResources.cpp).
-    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                          IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                               HANDLE* sharedHandle) override;
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
-                              HANDLE* sharedHandle) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                          D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
@@ -62,14 +64,16 @@ public:
     // Scene and drawing (Draw.cpp).
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
-                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                 UINT numVertices, UINT startIndex, UINT primitiveCount) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                             UINT vertexStride) override;
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices, UINT primitiveCount,
-                                   const void* indexData, D3DFORMAT indexFormat, const void* vertexData,
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indexData,
+                                   D3DFORMAT indexFormat, const void* vertexData,
                                    UINT vertexStride) override;
 
     // State (DeviceState.cpp).
@@ -96,8 +100,10 @@ public:
     BOOL GetSoftwareVertexProcessing() override { return softwareVertexProcessing_; }
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT GetFVF(DWORD* fvf) override;
-    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) override;
-    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offsetInBytes, UINT* stride) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
+                            UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offsetInBytes,
+                            UINT* stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
 
@@ -134,6 +140,8 @@ private:
 
     struct Program {
         GLuint name = 0;
+        GLint constants = -1;                                // location of the constant array
+        std::uint64_t constantsVersion = ~std::uint64_t{0};  // which constants it last received
     };
 
     // The vertex attribute pointers as last specified, to skip re-specifying them.
@@ -163,10 +171,13 @@ private:
     void ApplyTextures();
     HRESULT ApplyProgram(const VertexLayout& layout);
     void ApplyConstants();
-    void BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std::size_t baseOffset, UINT stride);
+    void BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std::size_t baseOffset,
+                              UINT stride);
     PipelineDesc DescribePipeline(const VertexLayout& layout) const;
     GLuint CompileProgram(const PipelineDesc& desc);
-    std::size_t UploadTransient(const void* data, std::size_t bytes, std::size_t alignment, GLuint* buffer);
+    void UploadConstants();
+    std::size_t UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
+                                GLuint* buffer);
 
     void MarkRenderStateDirty(D3DRENDERSTATETYPE state);
     float RenderStateFloat(D3DRENDERSTATETYPE state) const;
@@ -211,7 +222,6 @@ private:
     // OpenGL objects and what was last sent to them.
     unsigned dirty_ = kDirtyAll;
     GLuint vertexArray_ = 0;
-    GLuint constantsBuffer_ = 0;
     GLuint transientBuffer_ = 0;
     std::size_t transientSize_ = 0;
     std::size_t transientHead_ = 0;
@@ -220,7 +230,8 @@ private:
     std::unordered_map<ShaderKey, Program, ShaderKeyHash> programs_;
     std::size_t programsCompiled_ = 0;
     ShaderKey currentKey_{};
-    GLuint currentProgram_ = 0;
+    Program* currentProgram_ = nullptr;
+    std::uint64_t constantsVersion_ = 0;
     AttributeBinding attributes_;
     DWORD enabledAttributes_ = 0;
     FixedFunctionConstants constants_{};

@@ -21,7 +21,8 @@ template <class Interface>
 class DeviceChild : public Interface, public InternallyReferenced {
 public:
     // holdsDevice is false only for objects the device owns itself (its back buffer).
-    DeviceChild(IDirect3DDevice9* device, bool holdsDevice) : device_(device), holdsDevice_(holdsDevice) {
+    DeviceChild(IDirect3DDevice9* device, bool holdsDevice)
+        : device_(device), holdsDevice_(holdsDevice) {
         if (holdsDevice_) device_->AddRef();
     }
 

@@ -1,17 +1,18 @@
 #include "Platform/d3d9/Device.h"
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DTexture9** texture, HANDLE* sharedHandle) {
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) {
     if (!texture || sharedHandle) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     Texture* created = nullptr;
-    const HRESULT hr = Texture::Create(this, width, height, levels, usage, format, pool, false, &created);
+    const HRESULT hr =
+        Texture::Create(this, width, height, levels, usage, format, pool, false, &created);
     if (SUCCEEDED(hr)) *texture = created;
     return hr;
 }
 
-HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                                   HANDLE* sharedHandle) {
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
     if (!buffer || sharedHandle) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (!Activate()) return D3DERR_DRIVERINTERNALERROR;

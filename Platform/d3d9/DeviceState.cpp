@@ -15,7 +15,9 @@ void Device::MarkRenderStateDirty(D3DRENDERSTATETYPE state) {
         case D3DRS_POINTSIZE_MAX:
         case D3DRS_POINTSCALE_A:
         case D3DRS_POINTSCALE_B:
-        case D3DRS_POINTSCALE_C: dirty_ |= kDirtyConstants; break;
+        case D3DRS_POINTSCALE_C:
+            dirty_ |= kDirtyConstants;
+            break;
         case D3DRS_LIGHTING:
         case D3DRS_SPECULARENABLE:
         case D3DRS_NORMALIZENORMALS:
@@ -30,8 +32,12 @@ void Device::MarkRenderStateDirty(D3DRENDERSTATETYPE state) {
         case D3DRS_POINTSPRITEENABLE:
         case D3DRS_ALPHATESTENABLE:
         case D3DRS_ALPHAFUNC:
-        case D3DRS_SHADEMODE: dirty_ |= kDirtyProgram; break;
-        default: dirty_ |= kDirtyRaster; break;
+        case D3DRS_SHADEMODE:
+            dirty_ |= kDirtyProgram;
+            break;
+        default:
+            dirty_ |= kDirtyRaster;
+            break;
     }
 }
 
@@ -98,11 +104,13 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 namespace {
 
 D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state, D3DMATRIX& view, D3DMATRIX& projection,
-                         std::array<D3DMATRIX, 4>& world, std::array<D3DMATRIX, kMaxStages>& texture) {
+                         std::array<D3DMATRIX, 4>& world,
+                         std::array<D3DMATRIX, kMaxStages>& texture) {
     if (state == D3DTS_VIEW) return &view;
     if (state == D3DTS_PROJECTION) return &projection;
     if (state >= D3DTS_WORLD && state < D3DTS_WORLD + 4) return &world[state - D3DTS_WORLD];
-    if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + kMaxStages) return &texture[state - D3DTS_TEXTURE0];
+    if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + kMaxStages)
+        return &texture[state - D3DTS_TEXTURE0];
     return nullptr;
 }
 
@@ -134,7 +142,8 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
         return D3D_OK;
     }
     Surface* target = renderTarget_.Get();
-    if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > target->Width() ||
+    if (viewport->Width == 0 || viewport->Height == 0 ||
+        viewport->X + viewport->Width > target->Width() ||
         viewport->Y + viewport->Height > target->Height())
         return D3DERR_INVALIDCALL;
     viewport_ = *viewport;
@@ -205,7 +214,8 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     if (stage >= kMaxStages) return D3DERR_INVALIDCALL;
     // Every texture of this layer is a Texture: the device made it.
-    Texture* ours = texture ? static_cast<Texture*>(static_cast<IDirect3DTexture9*>(texture)) : nullptr;
+    Texture* ours =
+        texture ? static_cast<Texture*>(static_cast<IDirect3DTexture9*>(texture)) : nullptr;
     if (recording_) {
         recording_->SetTexture(stage, ours);
         return D3D_OK;
@@ -244,7 +254,8 @@ HRESULT Device::GetFVF(DWORD* fvf) {
     return D3D_OK;
 }
 
-HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) {
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
+                                UINT stride) {
     if (stream != 0) return D3DERR_INVALIDCALL;
     auto* ours = static_cast<VertexBuffer*>(buffer);
     if (recording_) {
@@ -258,7 +269,8 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     return D3D_OK;
 }
 
-HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offsetInBytes, UINT* stride) {
+HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offsetInBytes,
+                                UINT* stride) {
     if (stream != 0 || !buffer || !offsetInBytes || !stride) return D3DERR_INVALIDCALL;
     *buffer = stream_.buffer.Get();
     if (*buffer) (*buffer)->AddRef();

@@ -10,7 +10,9 @@ D3DFORMAT FormatOfBits(Uint32 sdlFormat) {
     return SDL_BITSPERPIXEL(sdlFormat) == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
 }
 
-bool IsDisplayFormat(D3DFORMAT format) { return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5; }
+bool IsDisplayFormat(D3DFORMAT format) {
+    return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5;
+}
 
 class Direct3D9 final : public IDirect3D9 {
 public:
@@ -29,18 +31,21 @@ public:
         const int modes = SDL_GetNumDisplayModes(0);
         for (int i = 0; i < modes; ++i) {
             SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) == 0 && FormatOfBits(mode.format) == format) ++count;
+            if (SDL_GetDisplayMode(0, i, &mode) == 0 && FormatOfBits(mode.format) == format)
+                ++count;
         }
         return count;
     }
 
-    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index, D3DDISPLAYMODE* displayMode) override {
+    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index,
+                             D3DDISPLAYMODE* displayMode) override {
         if (adapter != 0 || !displayMode || !SDL_WasInit(SDL_INIT_VIDEO)) return D3DERR_INVALIDCALL;
         UINT seen = 0;
         const int modes = SDL_GetNumDisplayModes(0);
         for (int i = 0; i < modes; ++i) {
             SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) != 0 || FormatOfBits(mode.format) != format) continue;
+            if (SDL_GetDisplayMode(0, i, &mode) != 0 || FormatOfBits(mode.format) != format)
+                continue;
             if (seen++ == index) {
                 *displayMode = D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
                                               static_cast<UINT>(mode.refresh_rate), format};
@@ -53,25 +58,28 @@ public:
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) override {
         if (adapter != 0 || !displayMode) return D3DERR_INVALIDCALL;
         SDL_DisplayMode mode;
-        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0) return D3DERR_NOTAVAILABLE;
-        *displayMode = D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
-                                      static_cast<UINT>(mode.refresh_rate), FormatOfBits(mode.format)};
+        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return D3DERR_NOTAVAILABLE;
+        *displayMode =
+            D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
+                           static_cast<UINT>(mode.refresh_rate), FormatOfBits(mode.format)};
         return D3D_OK;
     }
 
-    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
-                            BOOL) override {
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                            D3DFORMAT backBufferFormat, BOOL) override {
         if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
         if (!IsDisplayFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
         const FormatInfo* format = FindFormat(backBufferFormat);
         return format && format->renderable ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 
-    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, DWORD usage, D3DRESOURCETYPE,
-                              D3DFORMAT checkFormat) override {
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, DWORD usage,
+                              D3DRESOURCETYPE, D3DFORMAT checkFormat) override {
         if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
         if (usage & D3DUSAGE_DEPTHSTENCIL)
-            return checkFormat == D3DFMT_D24S8 || checkFormat == D3DFMT_D16 || checkFormat == D3DFMT_D24X8
+            return checkFormat == D3DFMT_D24S8 || checkFormat == D3DFMT_D16 ||
+                           checkFormat == D3DFMT_D24X8
                        ? D3D_OK
                        : D3DERR_NOTAVAILABLE;
         const FormatInfo* format = FindFormat(checkFormat);
@@ -82,7 +90,8 @@ public:
 
     // Only single-sampled surfaces are drawn.
     HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT, BOOL,
-                                       D3DMULTISAMPLE_TYPE multiSampleType, DWORD* qualityLevels) override {
+                                       D3DMULTISAMPLE_TYPE multiSampleType,
+                                       DWORD* qualityLevels) override {
         if (qualityLevels) *qualityLevels = 0;
         if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
         if (multiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
@@ -96,8 +105,8 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD, D3DPRESENT_PARAMETERS* params,
-                         IDirect3DDevice9** device) override {
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD,
+                         D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override {
         if (!device) return D3DERR_INVALIDCALL;
         *device = nullptr;
         if (adapter != 0 || type != D3DDEVTYPE_HAL || !params) return D3DERR_INVALIDCALL;
@@ -131,7 +140,8 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     return new Direct3D9();
 }
 
-HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat, IDirect3DDevice9** device) {
+HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
+                             IDirect3DDevice9** device) {
     if (!device) return D3DERR_INVALIDCALL;
     *device = nullptr;
     std::string error;

@@ -12,16 +12,18 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     D3DMATRIX r{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                        a.m[i][3] * b.m[3][j];
     return r;
 }
 
 // The inverse transpose of the upper 3x3, which carries normals through a non-uniform scale.
 void NormalMatrix(const D3DMATRIX& m, float out[16]) {
-    const float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32, i = m._33;
-    const float cofactor[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
-                               -(b * i - c * h), a * i - c * g, -(a * h - b * g),
-                               b * f - c * e, -(a * f - c * d), a * e - b * d};
+    const float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31,
+                h = m._32, i = m._33;
+    const float cofactor[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
+                               -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
+                               b * f - c * e,    -(a * f - c * d), a * e - b * d};
     const float det = a * cofactor[0] + b * cofactor[1] + c * cofactor[2];
     const float scale = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
     std::memset(out, 0, 16 * sizeof(float));
@@ -46,32 +48,53 @@ void CopyArgb(DWORD argb, float out[4]) {
 
 GLenum CompareFunction(DWORD func) {
     switch (func) {
-        case D3DCMP_NEVER: return GL_NEVER;
-        case D3DCMP_LESS: return GL_LESS;
-        case D3DCMP_EQUAL: return GL_EQUAL;
-        case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-        case D3DCMP_GREATER: return GL_GREATER;
-        case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-        case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-        default: return GL_ALWAYS;
+        case D3DCMP_NEVER:
+            return GL_NEVER;
+        case D3DCMP_LESS:
+            return GL_LESS;
+        case D3DCMP_EQUAL:
+            return GL_EQUAL;
+        case D3DCMP_LESSEQUAL:
+            return GL_LEQUAL;
+        case D3DCMP_GREATER:
+            return GL_GREATER;
+        case D3DCMP_NOTEQUAL:
+            return GL_NOTEQUAL;
+        case D3DCMP_GREATEREQUAL:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;
     }
 }
 
 GLenum BlendFactor(DWORD blend) {
     switch (blend) {
-        case D3DBLEND_ZERO: return GL_ZERO;
-        case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-        case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-        case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-        case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-        case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-        case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-        case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-        case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-        case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-        case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
-        case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
-        default: return GL_ONE;
+        case D3DBLEND_ZERO:
+            return GL_ZERO;
+        case D3DBLEND_SRCCOLOR:
+            return GL_SRC_COLOR;
+        case D3DBLEND_INVSRCCOLOR:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case D3DBLEND_SRCALPHA:
+            return GL_SRC_ALPHA;
+        case D3DBLEND_INVSRCALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case D3DBLEND_DESTALPHA:
+            return GL_DST_ALPHA;
+        case D3DBLEND_INVDESTALPHA:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case D3DBLEND_DESTCOLOR:
+            return GL_DST_COLOR;
+        case D3DBLEND_INVDESTCOLOR:
+            return GL_ONE_MINUS_DST_COLOR;
+        case D3DBLEND_SRCALPHASAT:
+            return GL_SRC_ALPHA_SATURATE;
+        case D3DBLEND_BLENDFACTOR:
+            return GL_CONSTANT_COLOR;
+        case D3DBLEND_INVBLENDFACTOR:
+            return GL_ONE_MINUS_CONSTANT_COLOR;
+        default:
+            return GL_ONE;
     }
 }
 
@@ -89,43 +112,63 @@ void BlendFactors(DWORD source, DWORD dest, GLenum* glSource, GLenum* glDest) {
 
 GLenum BlendOperation(DWORD op) {
     switch (op) {
-        case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-        case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-        case D3DBLENDOP_MIN: return GL_MIN;
-        case D3DBLENDOP_MAX: return GL_MAX;
-        default: return GL_FUNC_ADD;
+        case D3DBLENDOP_SUBTRACT:
+            return GL_FUNC_SUBTRACT;
+        case D3DBLENDOP_REVSUBTRACT:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case D3DBLENDOP_MIN:
+            return GL_MIN;
+        case D3DBLENDOP_MAX:
+            return GL_MAX;
+        default:
+            return GL_FUNC_ADD;
     }
 }
 
 GLenum StencilOperation(DWORD op) {
     switch (op) {
-        case 2: return GL_ZERO;
-        case 3: return GL_REPLACE;
-        case 4: return GL_INCR;
-        case 5: return GL_DECR;
-        case 6: return GL_INVERT;
-        case 7: return GL_INCR_WRAP;
-        case 8: return GL_DECR_WRAP;
-        default: return GL_KEEP;
+        case 2:
+            return GL_ZERO;
+        case 3:
+            return GL_REPLACE;
+        case 4:
+            return GL_INCR;
+        case 5:
+            return GL_DECR;
+        case 6:
+            return GL_INVERT;
+        case 7:
+            return GL_INCR_WRAP;
+        case 8:
+            return GL_DECR_WRAP;
+        default:
+            return GL_KEEP;
     }
 }
 
 GLenum AddressMode(DWORD mode) {
     switch (mode) {
-        case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-        default: return GL_REPEAT;
+        case D3DTADDRESS_MIRROR:
+            return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_CLAMP:
+            return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_BORDER:
+            return GL_CLAMP_TO_BORDER;
+        default:
+            return GL_REPEAT;
     }
 }
 
 GLenum MinFilter(DWORD min, DWORD mip) {
     const bool linear = min == D3DTEXF_LINEAR || min == D3DTEXF_ANISOTROPIC;
     switch (mip) {
-        case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        case D3DTEXF_POINT:
+            return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         case D3DTEXF_LINEAR:
-        case D3DTEXF_ANISOTROPIC: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        default: return linear ? GL_LINEAR : GL_NEAREST;
+        case D3DTEXF_ANISOTROPIC:
+            return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        default:
+            return linear ? GL_LINEAR : GL_NEAREST;
     }
 }
 
@@ -159,6 +202,7 @@ HRESULT Device::PrepareDraw(const VertexLayout& layout) {
         if (FAILED(hr)) return hr;
     }
     if (dirty_ & kDirtyConstants) ApplyConstants();
+    UploadConstants();
     return D3D_OK;
 }
 
@@ -169,26 +213,31 @@ void Device::ApplyTarget() {
 }
 
 void Device::ApplyViewport() {
-    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y), static_cast<GLsizei>(viewport_.Width),
-               static_cast<GLsizei>(viewport_.Height));
+    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
+               static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
     glDepthRange(viewport_.MinZ, viewport_.MaxZ);
     dirty_ &= ~kDirtyViewport;
 }
 
 void Device::ApplyRaster() {
     const auto& rs = renderStates_;
-    if (hasDepthStencil_ && rs[D3DRS_ZENABLE] != D3DZB_FALSE) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (hasDepthStencil_ && rs[D3DRS_ZENABLE] != D3DZB_FALSE)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glDepthFunc(CompareFunction(rs[D3DRS_ZFUNC]));
 
-    if (rs[D3DRS_ALPHABLENDENABLE]) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
+    if (rs[D3DRS_ALPHABLENDENABLE])
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     GLenum source, dest, sourceAlpha, destAlpha;
     BlendFactors(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &source, &dest);
     if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
         BlendFactors(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], &sourceAlpha, &destAlpha);
-        glBlendEquationSeparate(BlendOperation(rs[D3DRS_BLENDOP]), BlendOperation(rs[D3DRS_BLENDOPALPHA]));
+        glBlendEquationSeparate(BlendOperation(rs[D3DRS_BLENDOP]),
+                                BlendOperation(rs[D3DRS_BLENDOPALPHA]));
     } else {
         sourceAlpha = source;
         destAlpha = dest;
@@ -208,20 +257,26 @@ void Device::ApplyRaster() {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             break;
-        default: glDisable(GL_CULL_FACE); break;
+        default:
+            glDisable(GL_CULL_FACE);
+            break;
     }
 
     const DWORD fill = rs[D3DRS_FILLMODE];
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                 : GL_FILL);
 
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
                 (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
 
-    if (hasDepthStencil_ && rs[D3DRS_STENCILENABLE]) glEnable(GL_STENCIL_TEST);
-    else glDisable(GL_STENCIL_TEST);
-    glStencilFunc(CompareFunction(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF] & 0xFFu),
-                  rs[D3DRS_STENCILMASK]);
+    if (hasDepthStencil_ && rs[D3DRS_STENCILENABLE])
+        glEnable(GL_STENCIL_TEST);
+    else
+        glDisable(GL_STENCIL_TEST);
+    glStencilFunc(CompareFunction(rs[D3DRS_STENCILFUNC]),
+                  static_cast<GLint>(rs[D3DRS_STENCILREF] & 0xFFu), rs[D3DRS_STENCILMASK]);
     glStencilOp(StencilOperation(rs[D3DRS_STENCILFAIL]), StencilOperation(rs[D3DRS_STENCILZFAIL]),
                 StencilOperation(rs[D3DRS_STENCILPASS]));
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
@@ -233,20 +288,26 @@ void Device::ApplySamplers() {
     for (int stage = 0; stage < kShaderStages; ++stage) {
         const auto& s = samplerStates_[static_cast<std::size_t>(stage)];
         const GLuint sampler = samplers_[static_cast<std::size_t>(stage)];
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                            static_cast<GLint>(MinFilter(s[D3DSAMP_MINFILTER], s[D3DSAMP_MIPFILTER])));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            s[D3DSAMP_MAGFILTER] == D3DTEXF_POINT || s[D3DSAMP_MAGFILTER] == D3DTEXF_NONE ? GL_NEAREST
-                                                                                                          : GL_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSU])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSV])));
+        glSamplerParameteri(
+            sampler, GL_TEXTURE_MIN_FILTER,
+            static_cast<GLint>(MinFilter(s[D3DSAMP_MINFILTER], s[D3DSAMP_MIPFILTER])));
+        glSamplerParameteri(
+            sampler, GL_TEXTURE_MAG_FILTER,
+            s[D3DSAMP_MAGFILTER] == D3DTEXF_POINT || s[D3DSAMP_MAGFILTER] == D3DTEXF_NONE
+                ? GL_NEAREST
+                : GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S,
+                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSU])));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T,
+                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSV])));
         float border[4];
         CopyArgb(s[D3DSAMP_BORDERCOLOR], border);
         glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
         float bias;
         std::memcpy(&bias, &s[D3DSAMP_MIPMAPLODBIAS], sizeof bias);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::isfinite(bias) ? bias : 0.0f);
-        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
+        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD,
+                            static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
         glBindSampler(static_cast<GLuint>(stage), sampler);
     }
     dirty_ &= ~kDirtySamplers;
@@ -333,8 +394,6 @@ GLuint Device::CompileProgram(const PipelineDesc& desc) {
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     if (!program) return 0;
-    const GLuint block = glGetUniformBlockIndex(program, "FixedFunction");
-    if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
     glUseProgram(program);
     for (int stage = 0; stage < kShaderStages; ++stage) {
         const std::string name = "uTexture" + std::to_string(stage);
@@ -351,12 +410,15 @@ HRESULT Device::ApplyProgram(const VertexLayout& layout) {
     if (found == programs_.end()) {
         const GLuint program = CompileProgram(desc);
         if (!program) return D3DERR_DRIVERINTERNALERROR;
-        found = programs_.emplace(key, Program{program}).first;
-        currentProgram_ = 0;
+        found = programs_
+                    .emplace(key, Program{program, glGetUniformLocation(program, "ff"),
+                                          ~std::uint64_t{0}})
+                    .first;
+        currentProgram_ = nullptr;
     }
-    if (currentProgram_ != found->second.name) {
+    if (currentProgram_ != &found->second) {
         glUseProgram(found->second.name);
-        currentProgram_ = found->second.name;
+        currentProgram_ = &found->second;
     }
     currentKey_ = key;
     dirty_ &= ~kDirtyProgram;
@@ -415,19 +477,32 @@ void Device::ApplyConstants() {
     c.misc[1] = static_cast<float>(renderStates_[D3DRS_ALPHAREF] & 0xFFu);
     c.misc[2] = c.misc[3] = 0.0f;
 
-    glBindBuffer(GL_UNIFORM_BUFFER, constantsBuffer_);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof c, &c, GL_STREAM_DRAW);
+    ++constantsVersion_;
     dirty_ &= ~kDirtyConstants;
 }
 
-void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std::size_t baseOffset, UINT stride) {
-    if (!(dirty_ & kDirtyVertexInput) && attributes_.buffer == buffer && attributes_.baseOffset == baseOffset &&
-        attributes_.stride == stride && attributes_.fvf == layout.fvf)
+// Each program keeps its own copy of the constants: it gets them again only when they changed
+// since it last drew.
+void Device::UploadConstants() {
+    Program& program = *currentProgram_;
+    if (program.constantsVersion == constantsVersion_) return;
+    glUniform4fv(program.constants, kConstantVectors,
+                 reinterpret_cast<const GLfloat*>(&constants_));
+    program.constantsVersion = constantsVersion_;
+}
+
+void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std::size_t baseOffset,
+                                  UINT stride) {
+    if (!(dirty_ & kDirtyVertexInput) && attributes_.buffer == buffer &&
+        attributes_.baseOffset == baseOffset && attributes_.stride == stride &&
+        attributes_.fvf == layout.fvf)
         return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     DWORD enabled = 0;
-    auto attribute = [&](GLuint index, GLint size, GLenum type, bool normalised, std::size_t offset) {
-        glVertexAttribPointer(index, size, type, normalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride),
+    auto attribute = [&](GLuint index, GLint size, GLenum type, bool normalised,
+                         std::size_t offset) {
+        glVertexAttribPointer(index, size, type, normalised ? GL_TRUE : GL_FALSE,
+                              static_cast<GLsizei>(stride),
                               reinterpret_cast<const void*>(baseOffset + offset));
         enabled |= 1u << index;
     };
@@ -438,15 +513,18 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
     if (layout.normalOffset >= 0)
         attribute(kAttribNormal, 3, GL_FLOAT, false, static_cast<std::size_t>(layout.normalOffset));
     if (layout.pointSizeOffset >= 0)
-        attribute(kAttribPointSize, 1, GL_FLOAT, false, static_cast<std::size_t>(layout.pointSizeOffset));
+        attribute(kAttribPointSize, 1, GL_FLOAT, false,
+                  static_cast<std::size_t>(layout.pointSizeOffset));
     // Vertex colours are B, G, R, A bytes in memory.
     if (layout.diffuseOffset >= 0)
-        attribute(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, true, static_cast<std::size_t>(layout.diffuseOffset));
+        attribute(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, true,
+                  static_cast<std::size_t>(layout.diffuseOffset));
     if (layout.specularOffset >= 0)
-        attribute(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, true, static_cast<std::size_t>(layout.specularOffset));
+        attribute(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, true,
+                  static_cast<std::size_t>(layout.specularOffset));
     for (UINT set = 0; set < layout.texCoordSets; ++set)
-        attribute(kAttribTexCoord0 + set, static_cast<GLint>(layout.texCoordComponents[set]), GL_FLOAT, false,
-                  layout.texCoordOffset[set]);
+        attribute(kAttribTexCoord0 + set, static_cast<GLint>(layout.texCoordComponents[set]),
+                  GL_FLOAT, false, layout.texCoordOffset[set]);
     for (GLuint index = 0; index < kAttribCount; ++index) {
         const DWORD bit = 1u << index;
         if ((enabled & bit) && !(enabledAttributes_ & bit)) glEnableVertexAttribArray(index);
@@ -457,23 +535,27 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
     dirty_ &= ~kDirtyVertexInput;
 }
 
-std::size_t Device::UploadTransient(const void* data, std::size_t bytes, std::size_t alignment, GLuint* buffer) {
+std::size_t Device::UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
+                                    GLuint* buffer) {
     std::size_t start = (transientHead_ + alignment - 1) / alignment * alignment;
     glBindBuffer(GL_COPY_WRITE_BUFFER, transientBuffer_);
     if (start + bytes > transientSize_) {
         // Full: start over in fresh storage, leaving the old to the draws still reading it.
         while (bytes > transientSize_) transientSize_ *= 2;
-        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(transientSize_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(transientSize_), nullptr,
+                     GL_STREAM_DRAW);
         start = 0;
         attributes_.buffer = 0;
     }
-    void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
-                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    void* target = glMapBufferRange(
+        GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
+        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (target) {
         std::memcpy(target, data, bytes);
         glUnmapBuffer(GL_COPY_WRITE_BUFFER);
     } else {
-        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes), data);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start),
+                        static_cast<GLsizeiptr>(bytes), data);
     }
     transientHead_ = start + bytes;
     *buffer = transientBuffer_;

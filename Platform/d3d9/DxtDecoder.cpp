@@ -28,7 +28,8 @@ void DecodeColours(const BYTE* block, bool opaque4, std::uint32_t out[16]) {
         palette[2] = Mix(palette[0], palette[1], 1, 1, 2) | 0xFF000000u;
         palette[3] = 0;  // transparent black
     }
-    const std::uint32_t bits = block[4] | block[5] << 8 | block[6] << 16 | static_cast<std::uint32_t>(block[7]) << 24;
+    const std::uint32_t bits =
+        block[4] | block[5] << 8 | block[6] << 16 | static_cast<std::uint32_t>(block[7]) << 24;
     for (int i = 0; i < 16; ++i) out[i] = palette[(bits >> (2 * i)) & 3u];
 }
 
@@ -51,29 +52,35 @@ void InterpolatedAlpha(const BYTE* block, std::uint32_t texels[16]) {
     }
     std::uint64_t bits = 0;
     for (int i = 0; i < 6; ++i) bits |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i) texels[i] = (texels[i] & 0x00FFFFFFu) | palette[(bits >> (3 * i)) & 7u] << 24;
+    for (int i = 0; i < 16; ++i)
+        texels[i] = (texels[i] & 0x00FFFFFFu) | palette[(bits >> (3 * i)) & 7u] << 24;
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> DecodeDxt(D3DFORMAT format, const BYTE* blocks, UINT width, UINT height) {
+std::vector<std::uint32_t> DecodeDxt(D3DFORMAT format, const BYTE* blocks, UINT width,
+                                     UINT height) {
     std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height);
     const UINT blockBytes = format == D3DFMT_DXT1 ? 8u : 16u;
     const UINT blocksWide = (width + 3) / 4, blocksHigh = (height + 3) / 4;
     for (UINT by = 0; by < blocksHigh; ++by) {
         for (UINT bx = 0; bx < blocksWide; ++bx) {
-            const BYTE* block = blocks + (static_cast<std::size_t>(by) * blocksWide + bx) * blockBytes;
+            const BYTE* block =
+                blocks + (static_cast<std::size_t>(by) * blocksWide + bx) * blockBytes;
             std::uint32_t decoded[16];
             if (format == D3DFMT_DXT1) {
                 DecodeColours(block, false, decoded);
             } else {
                 DecodeColours(block + 8, true, decoded);
-                if (format == D3DFMT_DXT3) ExplicitAlpha(block, decoded);
-                else InterpolatedAlpha(block, decoded);
+                if (format == D3DFMT_DXT3)
+                    ExplicitAlpha(block, decoded);
+                else
+                    InterpolatedAlpha(block, decoded);
             }
             for (UINT i = 0; i < 16; ++i) {
                 const UINT x = bx * 4 + i % 4, y = by * 4 + i / 4;
-                if (x < width && y < height) texels[static_cast<std::size_t>(y) * width + x] = decoded[i];
+                if (x < width && y < height)
+                    texels[static_cast<std::size_t>(y) * width + x] = decoded[i];
             }
         }
     }

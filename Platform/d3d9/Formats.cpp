@@ -28,7 +28,9 @@ UINT RowPitch(const FormatInfo& info, UINT width) {
     return width * info.bytesPerUnit;
 }
 
-UINT RowCount(const FormatInfo& info, UINT height) { return info.compressed ? (height + 3) / 4 : height; }
+UINT RowCount(const FormatInfo& info, UINT height) {
+    return info.compressed ? (height + 3) / 4 : height;
+}
 
 std::size_t LevelBytes(const FormatInfo& info, UINT width, UINT height) {
     return static_cast<std::size_t>(RowPitch(info, width)) * RowCount(info, height);

@@ -8,13 +8,13 @@
 
 struct FormatInfo {
     D3DFORMAT format;
-    bool compressed;       // 4x4 blocks of blockBytes each
-    UINT bytesPerUnit;     // bytes per texel, or per 4x4 block when compressed
+    bool compressed;    // 4x4 blocks of blockBytes each
+    UINT bytesPerUnit;  // bytes per texel, or per 4x4 block when compressed
     GLenum internalFormat;
-    GLenum uploadFormat;   // unused for compressed formats
+    GLenum uploadFormat;  // unused for compressed formats
     GLenum uploadType;
-    bool opaque;           // no alpha channel: samples and reads give alpha 1
-    bool renderable;       // can be a render target or back buffer
+    bool opaque;      // no alpha channel: samples and reads give alpha 1
+    bool renderable;  // can be a render target or back buffer
 };
 
 // Null for formats this layer does not store.

@@ -18,7 +18,9 @@ public:
     }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
     void SetSwapInterval(int interval) override { SDL_GL_SetSwapInterval(interval); }
-    void GetDrawableSize(int* width, int* height) override { SDL_GL_GetDrawableSize(window_, width, height); }
+    void GetDrawableSize(int* width, int* height) override {
+        SDL_GL_GetDrawableSize(window_, width, height);
+    }
     bool HasWindow() const override { return true; }
 
 private:

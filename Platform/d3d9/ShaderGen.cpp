@@ -23,26 +23,28 @@ private:
     int position_ = 0;
 };
 
-const char* kConstantsBlock = R"(layout(std140) uniform FixedFunction {
-    mat4 worldView[4];
-    mat4 normalMatrix[4];
-    mat4 projection;
-    vec4 materialDiffuse;
-    vec4 materialAmbient;
-    vec4 materialSpecular;
-    vec4 materialEmissive;
-    vec4 lightDiffuse;
-    vec4 lightSpecular;
-    vec4 lightAmbient;
-    vec4 lightDirection;
-    vec4 globalAmbient;
-    vec4 textureFactor;
-    vec4 viewport;
-    vec4 clipAdjust;
-    vec4 pointSize;
-    vec4 pointScale;
-    vec4 misc;
-};
+// The constants arrive as one array of vectors (one upload per program and change); the names
+// below give its parts. Matrices are stored a row per vector, so GLSL sees each as its transpose
+// and M * v computes Direct3D's v * M.
+const char* kConstantsBlock = R"(uniform vec4 ff[51];
+#define worldView(i) mat4(ff[(i) * 4], ff[(i) * 4 + 1], ff[(i) * 4 + 2], ff[(i) * 4 + 3])
+#define normalMatrix(i) mat4(ff[16 + (i) * 4], ff[17 + (i) * 4], ff[18 + (i) * 4], ff[19 + (i) * 4])
+#define projection mat4(ff[32], ff[33], ff[34], ff[35])
+#define materialDiffuse ff[36]
+#define materialAmbient ff[37]
+#define materialSpecular ff[38]
+#define materialEmissive ff[39]
+#define lightDiffuse ff[40]
+#define lightSpecular ff[41]
+#define lightAmbient ff[42]
+#define lightDirection ff[43]
+#define globalAmbient ff[44]
+#define textureFactor ff[45]
+#define viewport ff[46]
+#define clipAdjust ff[47]
+#define pointSize ff[48]
+#define pointScale ff[49]
+#define misc ff[50]
 )";
 
 // The colour a lighting term takes: the material's or one of the vertex colours.
@@ -60,7 +62,8 @@ void WriteVertexInputs(std::ostringstream& out) {
         << "layout(location = " << kAttribDiffuse << ") in vec4 aDiffuse;\n"
         << "layout(location = " << kAttribSpecular << ") in vec4 aSpecular;\n";
     for (int set = 0; set < 8; ++set)
-        out << "layout(location = " << kAttribTexCoord0 + set << ") in vec4 aTexCoord" << set << ";\n";
+        out << "layout(location = " << kAttribTexCoord0 + set << ") in vec4 aTexCoord" << set
+            << ";\n";
 }
 
 void WriteBlendedPosition(std::ostringstream& out, const PipelineDesc& desc) {
@@ -74,8 +77,11 @@ void WriteBlendedPosition(std::ostringstream& out, const PipelineDesc& desc) {
             out << "    float w" << i << " = weights[" << i << "]; remaining -= w" << i << ";\n";
         else
             out << "    float w" << i << " = remaining;\n";
-        out << "    viewPosition += w" << i << " * (worldView[" << i << "] * vec4(aPosition.xyz, 1.0)).xyz;\n";
-        if (desc.lighting) out << "    viewNormal += w" << i << " * (mat3(normalMatrix[" << i << "]) * aNormal);\n";
+        out << "    viewPosition += w" << i << " * (worldView(" << i
+            << ") * vec4(aPosition.xyz, 1.0)).xyz;\n";
+        if (desc.lighting)
+            out << "    viewNormal += w" << i << " * (mat3(normalMatrix(" << i
+                << ")) * aNormal);\n";
     }
 }
 
@@ -98,15 +104,16 @@ void WriteLighting(std::ostringstream& out, const PipelineDesc& desc) {
             << "    float nDotL = max(dot(n, lightDirection.xyz), 0.0);\n"
             << "    diffuseLight += lightDiffuse.rgb * nDotL;\n";
         if (desc.specular) {
-            out << "    vec3 toEye = " << (desc.localViewer ? "normalize(-viewPosition)" : "vec3(0.0, 0.0, -1.0)")
-                << ";\n"
+            out << "    vec3 toEye = "
+                << (desc.localViewer ? "normalize(-viewPosition)" : "vec3(0.0, 0.0, -1.0)") << ";\n"
                 << "    vec3 halfway = normalize(toEye + lightDirection.xyz);\n"
                 << "    float nDotH = max(dot(n, halfway), 0.0);\n"
-                << "    if (nDotL > 0.0 && misc.x > 0.0) specularLight += lightSpecular.rgb * pow(nDotH, misc.x);\n";
+                << "    if (nDotL > 0.0 && misc.x > 0.0) specularLight += lightSpecular.rgb * "
+                   "pow(nDotH, misc.x);\n";
         }
     }
-    out << "    vDiffuse.rgb = clamp(" << emissive << ".rgb + " << ambient << ".rgb * ambientLight + " << diffuse
-        << ".rgb * diffuseLight, 0.0, 1.0);\n"
+    out << "    vDiffuse.rgb = clamp(" << emissive << ".rgb + " << ambient
+        << ".rgb * ambientLight + " << diffuse << ".rgb * diffuseLight, 0.0, 1.0);\n"
         << "    vDiffuse.a = clamp(" << diffuse << ".a, 0.0, 1.0);\n"
         << "    vSpecular = vec4(clamp(" << specular << ".rgb * specularLight, 0.0, 1.0), 0.0);\n";
 }
@@ -116,15 +123,18 @@ void WritePointSize(std::ostringstream& out, const PipelineDesc& desc) {
     if (desc.pointScale && !desc.transformed) {
         // The scale follows the distance from the eye: height * size * sqrt(1 / (A + B d + C d^2)).
         out << "    float eyeDistance = length(viewPosition);\n"
-            << "    float falloff = pointScale.x + pointScale.y * eyeDistance + pointScale.z * eyeDistance * eyeDistance;\n"
-            << "    size = falloff > 0.0 ? pointSize.w * size * sqrt(1.0 / falloff) : pointSize.z;\n";
+            << "    float falloff = pointScale.x + pointScale.y * eyeDistance + pointScale.z * "
+               "eyeDistance * eyeDistance;\n"
+            << "    size = falloff > 0.0 ? pointSize.w * size * sqrt(1.0 / falloff) : "
+               "pointSize.z;\n";
     }
     out << "    gl_PointSize = clamp(size, pointSize.y, pointSize.z);\n";
 }
 
 void WriteTexCoordOutputs(std::ostringstream& out, const PipelineDesc& desc) {
     for (int stage = 0; stage < kShaderStages; ++stage)
-        out << "    vTexCoord" << stage << " = aTexCoord" << (desc.stages[stage].texCoordIndex & 7u) << ";\n";
+        out << "    vTexCoord" << stage << " = aTexCoord" << (desc.stages[stage].texCoordIndex & 7u)
+            << ";\n";
 }
 
 // Screen-space vertices: pixel coordinates with pixel centres on integers, depth 0..1, 1/w.
@@ -149,13 +159,27 @@ void WriteProjectedPosition(std::ostringstream& out) {
 std::string ArgumentValue(DWORD argument, int stage) {
     std::string base;
     switch (argument & D3DTA_SELECTMASK) {
-        case D3DTA_DIFFUSE: base = "vDiffuse"; break;
-        case D3DTA_CURRENT: base = "current"; break;
-        case D3DTA_TEXTURE: base = "texel" + std::to_string(stage); break;
-        case D3DTA_TFACTOR: base = "textureFactor"; break;
-        case D3DTA_SPECULAR: base = "vSpecular"; break;
-        case D3DTA_TEMP: base = "temp"; break;
-        default: base = "vec4(1.0)"; break;
+        case D3DTA_DIFFUSE:
+            base = "vDiffuse";
+            break;
+        case D3DTA_CURRENT:
+            base = "current";
+            break;
+        case D3DTA_TEXTURE:
+            base = "texel" + std::to_string(stage);
+            break;
+        case D3DTA_TFACTOR:
+            base = "textureFactor";
+            break;
+        case D3DTA_SPECULAR:
+            base = "vSpecular";
+            break;
+        case D3DTA_TEMP:
+            base = "temp";
+            break;
+        default:
+            base = "vec4(1.0)";
+            break;
     }
     if (argument & D3DTA_ALPHAREPLICATE) base = "vec4(" + base + ".a)";
     if (argument & D3DTA_COMPLEMENT) base = "(vec4(1.0) - " + base + ")";
@@ -169,26 +193,44 @@ std::string OperationValue(DWORD op, const DWORD* args, int stage) {
     const std::string a2 = ArgumentValue(args[2], stage);
     const std::string texel = "texel" + std::to_string(stage);
     switch (op) {
-        case D3DTOP_SELECTARG1: return a1;
-        case D3DTOP_SELECTARG2: return a2;
-        case D3DTOP_MODULATE: return a1 + " * " + a2;
-        case D3DTOP_MODULATE2X: return "(" + a1 + " * " + a2 + " * 2.0)";
-        case D3DTOP_MODULATE4X: return "(" + a1 + " * " + a2 + " * 4.0)";
-        case D3DTOP_ADD: return "(" + a1 + " + " + a2 + ")";
-        case D3DTOP_ADDSIGNED: return "(" + a1 + " + " + a2 + " - 0.5)";
-        case D3DTOP_ADDSIGNED2X: return "((" + a1 + " + " + a2 + " - 0.5) * 2.0)";
-        case D3DTOP_SUBTRACT: return "(" + a1 + " - " + a2 + ")";
-        case D3DTOP_ADDSMOOTH: return "(" + a1 + " + " + a2 + " * (vec4(1.0) - " + a1 + "))";
-        case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + a2 + ", " + a1 + ", vDiffuse.a)";
-        case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + a2 + ", " + a1 + ", " + texel + ".a)";
-        case D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", textureFactor.a)";
-        case D3DTOP_BLENDTEXTUREALPHAPM: return "(" + a1 + " + " + a2 + " * (1.0 - " + texel + ".a))";
-        case D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current.a)";
+        case D3DTOP_SELECTARG1:
+            return a1;
+        case D3DTOP_SELECTARG2:
+            return a2;
+        case D3DTOP_MODULATE:
+            return a1 + " * " + a2;
+        case D3DTOP_MODULATE2X:
+            return "(" + a1 + " * " + a2 + " * 2.0)";
+        case D3DTOP_MODULATE4X:
+            return "(" + a1 + " * " + a2 + " * 4.0)";
+        case D3DTOP_ADD:
+            return "(" + a1 + " + " + a2 + ")";
+        case D3DTOP_ADDSIGNED:
+            return "(" + a1 + " + " + a2 + " - 0.5)";
+        case D3DTOP_ADDSIGNED2X:
+            return "((" + a1 + " + " + a2 + " - 0.5) * 2.0)";
+        case D3DTOP_SUBTRACT:
+            return "(" + a1 + " - " + a2 + ")";
+        case D3DTOP_ADDSMOOTH:
+            return "(" + a1 + " + " + a2 + " * (vec4(1.0) - " + a1 + "))";
+        case D3DTOP_BLENDDIFFUSEALPHA:
+            return "mix(" + a2 + ", " + a1 + ", vDiffuse.a)";
+        case D3DTOP_BLENDTEXTUREALPHA:
+            return "mix(" + a2 + ", " + a1 + ", " + texel + ".a)";
+        case D3DTOP_BLENDFACTORALPHA:
+            return "mix(" + a2 + ", " + a1 + ", textureFactor.a)";
+        case D3DTOP_BLENDTEXTUREALPHAPM:
+            return "(" + a1 + " + " + a2 + " * (1.0 - " + texel + ".a))";
+        case D3DTOP_BLENDCURRENTALPHA:
+            return "mix(" + a2 + ", " + a1 + ", current.a)";
         case D3DTOP_DOTPRODUCT3:
             return "vec4(4.0 * dot(" + a1 + ".rgb - 0.5, " + a2 + ".rgb - 0.5))";
-        case D3DTOP_MULTIPLYADD: return "(" + a0 + " + " + a1 + " * " + a2 + ")";
-        case D3DTOP_LERP: return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
-        default: return "current";
+        case D3DTOP_MULTIPLYADD:
+            return "(" + a0 + " + " + a1 + " * " + a2 + ")";
+        case D3DTOP_LERP:
+            return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
+        default:
+            return "current";
     }
 }
 
@@ -199,20 +241,29 @@ bool UsesTexture(const StageDesc& stage) {
         return false;
     };
     return uses(stage.colorArg) || (stage.alphaOp != D3DTOP_DISABLE && uses(stage.alphaArg)) ||
-           stage.colorOp == D3DTOP_BLENDTEXTUREALPHA || stage.colorOp == D3DTOP_BLENDTEXTUREALPHAPM ||
+           stage.colorOp == D3DTOP_BLENDTEXTUREALPHA ||
+           stage.colorOp == D3DTOP_BLENDTEXTUREALPHAPM ||
            stage.alphaOp == D3DTOP_BLENDTEXTUREALPHA || stage.alphaOp == D3DTOP_BLENDTEXTUREALPHAPM;
 }
 
 const char* AlphaComparison(DWORD func) {
     switch (func) {
-        case D3DCMP_NEVER: return "false";
-        case D3DCMP_LESS: return "alpha < reference";
-        case D3DCMP_EQUAL: return "alpha == reference";
-        case D3DCMP_LESSEQUAL: return "alpha <= reference";
-        case D3DCMP_GREATER: return "alpha > reference";
-        case D3DCMP_NOTEQUAL: return "alpha != reference";
-        case D3DCMP_GREATEREQUAL: return "alpha >= reference";
-        default: return "true";
+        case D3DCMP_NEVER:
+            return "false";
+        case D3DCMP_LESS:
+            return "alpha < reference";
+        case D3DCMP_EQUAL:
+            return "alpha == reference";
+        case D3DCMP_LESSEQUAL:
+            return "alpha <= reference";
+        case D3DCMP_GREATER:
+            return "alpha > reference";
+        case D3DCMP_NOTEQUAL:
+            return "alpha != reference";
+        case D3DCMP_GREATEREQUAL:
+            return "alpha >= reference";
+        default:
+            return "true";
     }
 }
 
@@ -268,7 +319,8 @@ std::string GenerateVertexShader(const PipelineDesc& desc) {
     WriteVertexInputs(out);
     const char* interpolation = Interpolation(desc);
     out << interpolation << "out vec4 vDiffuse;\n" << interpolation << "out vec4 vSpecular;\n";
-    for (int stage = 0; stage < kShaderStages; ++stage) out << "out vec4 vTexCoord" << stage << ";\n";
+    for (int stage = 0; stage < kShaderStages; ++stage)
+        out << "out vec4 vTexCoord" << stage << ";\n";
     out << "void main() {\n";
     if (desc.transformed) {
         WriteTransformedPosition(out);
@@ -299,15 +351,19 @@ std::string GenerateFragmentShader(const PipelineDesc& desc) {
         const StageDesc& s = desc.stages[stage];
         if (s.colorOp == D3DTOP_DISABLE) break;
         if (UsesTexture(s)) {
-            const std::string coord = desc.pointSprite ? "gl_PointCoord" : "vTexCoord" + std::to_string(stage) + ".xy";
-            out << "    vec4 texel" << stage << " = texture(uTexture" << stage << ", " << coord << ");\n";
+            const std::string coord =
+                desc.pointSprite ? "gl_PointCoord" : "vTexCoord" + std::to_string(stage) + ".xy";
+            out << "    vec4 texel" << stage << " = texture(uTexture" << stage << ", " << coord
+                << ");\n";
         } else {
             out << "    vec4 texel" << stage << " = vec4(1.0);\n";
         }
         out << "    {\n"
-            << "        vec3 color = (" << OperationValue(s.colorOp, s.colorArg, stage) << ").rgb;\n"
+            << "        vec3 color = (" << OperationValue(s.colorOp, s.colorArg, stage)
+            << ").rgb;\n"
             << "        float alpha = ("
-            << (s.alphaOp == D3DTOP_DISABLE ? std::string("current") : OperationValue(s.alphaOp, s.alphaArg, stage))
+            << (s.alphaOp == D3DTOP_DISABLE ? std::string("current")
+                                            : OperationValue(s.alphaOp, s.alphaArg, stage))
             << ").a;\n"
             << "        current = clamp(vec4(color, alpha), 0.0, 1.0);\n"
             << "    }\n";

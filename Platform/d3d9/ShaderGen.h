@@ -62,7 +62,7 @@ struct ShaderKeyHash {
 
 ShaderKey MakeShaderKey(const PipelineDesc& desc);
 
-// The uniform block both shaders read; FixedFunctionConstants mirrors it in std140 layout.
+// The constants both shaders read, as the array of vectors they receive.
 struct FixedFunctionConstants {
     float worldView[4][16];
     float normalMatrix[4][16];
@@ -77,12 +77,15 @@ struct FixedFunctionConstants {
     float lightDirection[4];  // towards the light, in view space
     float globalAmbient[4];
     float textureFactor[4];
-    float viewport[4];      // x, y, width, height in pixels
-    float clipAdjust[4];    // pixel-centre offset x, y in clip units; 1 when depth needs remapping
-    float pointSize[4];     // size, minimum, maximum, viewport height
-    float pointScale[4];    // A, B, C
-    float misc[4];          // material power, alpha reference (0..255)
+    float viewport[4];    // x, y, width, height in pixels
+    float clipAdjust[4];  // pixel-centre offset x, y in clip units; 1 when depth needs remapping
+    float pointSize[4];   // size, minimum, maximum, viewport height
+    float pointScale[4];  // A, B, C
+    float misc[4];        // material power, alpha reference (0..255)
 };
+constexpr int kConstantVectors =
+    static_cast<int>(sizeof(FixedFunctionConstants) / (4 * sizeof(float)));
+static_assert(kConstantVectors == 51, "the generated shaders declare 51 constant vectors");
 
 std::string GenerateVertexShader(const PipelineDesc& desc);
 std::string GenerateFragmentShader(const PipelineDesc& desc);

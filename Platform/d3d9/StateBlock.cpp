@@ -38,7 +38,8 @@ void StateRecording::ApplyTo(Device& device) const {
     for (const auto& [state, value] : renderStates)
         device.SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value);
     for (const auto& [key, value] : stageStates)
-        device.SetTextureStageState(key.first, static_cast<D3DTEXTURESTAGESTATETYPE>(key.second), value);
+        device.SetTextureStageState(key.first, static_cast<D3DTEXTURESTAGESTATETYPE>(key.second),
+                                    value);
     for (const auto& [key, value] : samplerStates)
         device.SetSamplerState(key.first, static_cast<D3DSAMPLERSTATETYPE>(key.second), value);
     for (const auto& [state, matrix] : transforms)
@@ -49,7 +50,8 @@ void StateRecording::ApplyTo(Device& device) const {
     if (viewport) device.SetViewport(&*viewport);
     if (fvf) device.SetFVF(*fvf);
     for (const auto& [stage, texture] : textures_) device.SetTexture(stage, texture);
-    for (const auto& [index, stream] : streams_) device.SetStreamSource(index, stream.buffer, stream.offset, stream.stride);
+    for (const auto& [index, stream] : streams_)
+        device.SetStreamSource(index, stream.buffer, stream.offset, stream.stride);
     if (indices_) device.SetIndices(*indices_);
 }
 

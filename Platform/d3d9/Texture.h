@@ -51,8 +51,8 @@ class Texture final : public DeviceChild<IDirect3DTexture9> {
 public:
     // levels 0 asks for a full chain. deviceOwned textures (the back buffer) hold no
     // reference on the device and hand their surface's references to it.
-    static HRESULT Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                          D3DPOOL pool, bool deviceOwned, Texture** texture);
+    static HRESULT Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, bool deviceOwned, Texture** texture);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }

@@ -4,10 +4,14 @@ namespace {
 
 UINT TexCoordComponents(DWORD fvf, UINT set) {
     switch ((fvf >> (16 + set * 2)) & 3u) {
-        case 1: return 3;
-        case 2: return 4;
-        case 3: return 1;
-        default: return 2;
+        case 1:
+            return 3;
+        case 2:
+            return 4;
+        case 3:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -18,7 +22,9 @@ bool DecodeFvf(DWORD fvf, VertexLayout* layout) {
     result.fvf = fvf;
     UINT offset = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
-        case D3DFVF_XYZ: offset = 12; break;
+        case D3DFVF_XYZ:
+            offset = 12;
+            break;
         case D3DFVF_XYZRHW:
             result.transformed = true;
             result.positionComponents = 4;
@@ -35,13 +41,15 @@ bool DecodeFvf(DWORD fvf, VertexLayout* layout) {
         case D3DFVF_XYZB5: {
             const UINT betas = ((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZB1) / 2 + 1;
             // Packed matrix indices in the last beta are not blended here: those weights only.
-            const UINT weights = (fvf & (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) ? betas - 1 : betas;
+            const UINT weights =
+                (fvf & (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) ? betas - 1 : betas;
             result.blendWeights = weights > 4 ? 4 : weights;
             result.blendWeightsOffset = 12;
             offset = 12 + betas * 4;
             break;
         }
-        default: return false;
+        default:
+            return false;
     }
     if (fvf & D3DFVF_NORMAL) {
         result.normalOffset = static_cast<int>(offset);

@@ -6,9 +6,9 @@
 struct VertexLayout {
     DWORD fvf = 0;
     UINT stride = 0;
-    bool transformed = false;   // XYZRHW: screen-space positions
+    bool transformed = false;  // XYZRHW: screen-space positions
     UINT positionComponents = 3;
-    UINT blendWeights = 0;      // floats after the position
+    UINT blendWeights = 0;  // floats after the position
     UINT blendWeightsOffset = 0;
     int normalOffset = -1;
     int pointSizeOffset = -1;

@@ -19,11 +19,12 @@ class BufferTest : public DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                              kScreenVertexFvf, D3DPOOL_DEFAULT, &vertices_, nullptr),
+        ASSERT_EQ(device_->CreateVertexBuffer(
+                      8 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
+                      kScreenVertexFvf, D3DPOOL_DEFAULT, &vertices_, nullptr),
                   D3D_OK);
-        ASSERT_EQ(device_->CreateIndexBuffer(6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                             &indices_, nullptr),
+        ASSERT_EQ(device_->CreateIndexBuffer(6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                             D3DPOOL_MANAGED, &indices_, nullptr),
                   D3D_OK);
         ScreenVertex* v = nullptr;
         ASSERT_EQ(vertices_->Lock(0, 0, reinterpret_cast<void**>(&v), D3DLOCK_DISCARD), D3D_OK);
@@ -56,7 +57,8 @@ TEST_F(BufferTest, DrawPrimitiveStartsAtTheGivenVertex) {
     const ArgbImage image = Read();
     EXPECT_EQ(image.At(10, 10), 0xFF000000u);
     EXPECT_EQ(image.At(50, 10), 0xFF00FF00u);
-    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 5, 2), D3DERR_INVALIDCALL);  // runs past the end
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 5, 2),
+              D3DERR_INVALIDCALL);  // runs past the end
 }
 
 TEST_F(BufferTest, IndexedDrawAddsTheBaseVertex) {
@@ -64,13 +66,15 @@ TEST_F(BufferTest, IndexedDrawAddsTheBaseVertex) {
     ArgbImage image = Read();
     EXPECT_EQ(image.At(10, 10), 0xFF000000u);
     EXPECT_EQ(image.At(50, 10), 0xFF00FF00u);
-    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 1), D3D_OK);  // second triangle only
+    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 1),
+              D3D_OK);  // second triangle only
     image = Read();
     EXPECT_EQ(image.At(30, 60), 0xFFFF0000u);
     EXPECT_EQ(image.At(1, 1), 0xFF000000u);
     // Indices that would reach past the vertices, or past the index buffer, are refused.
     EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 5, 0, 4, 0, 2), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 4, 0, 2),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 2), D3DERR_INVALIDCALL);
 }
 

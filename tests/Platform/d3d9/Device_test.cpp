@@ -18,16 +18,15 @@ TEST_F(DeviceTest, ClearFillsTheTargetInEachBackBufferFormat) {
         std::uint32_t expected;  // what reads back: R5G6B5 keeps 5/6/5 bits
     };
     const Case cases[] = {
-        {D3DFMT_X8R8G8B8, 0xFF336699u, 0xFF336699u},
-        {D3DFMT_A8R8G8B8, 0x80336699u, 0x80336699u},
-        {D3DFMT_R5G6B5, 0xFFFF0000u, 0xFFFF0000u},
-        {D3DFMT_R5G6B5, 0xFF00FF00u, 0xFF00FF00u},
+        {D3DFMT_X8R8G8B8, 0xFF336699u, 0xFF336699u}, {D3DFMT_A8R8G8B8, 0x80336699u, 0x80336699u},
+        {D3DFMT_R5G6B5, 0xFFFF0000u, 0xFFFF0000u},   {D3DFMT_R5G6B5, 0xFF00FF00u, 0xFF00FF00u},
         {D3DFMT_R5G6B5, 0xFF336699u, 0xFF316599u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         Create(16, 8, c.format);
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, c.clear, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, c.clear, 1.0f, 0),
+                  D3D_OK);
         const ArgbImage image = Read();
         ASSERT_EQ(image.width, 16u);
         ASSERT_EQ(image.height, 8u);
@@ -75,10 +74,12 @@ TEST_F(DeviceTest, TransformedTriangleLandsWhereTheMatricesPutIt) {
     device_->SetTransform(D3DTS_VIEW, &identity);
     device_->SetTransform(D3DTS_PROJECTION, &identity);
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    const ColorVertex triangle[3] = {
-        {-0.5f, 1.0f, 0.5f, 0xFFFF0000u}, {0.5f, 1.0f, 0.5f, 0xFFFF0000u}, {-0.5f, 0.0f, 0.5f, 0xFFFF0000u}};
+    const ColorVertex triangle[3] = {{-0.5f, 1.0f, 0.5f, 0xFFFF0000u},
+                                     {0.5f, 1.0f, 0.5f, 0xFFFF0000u},
+                                     {-0.5f, 0.0f, 0.5f, 0xFFFF0000u}};
     device_->SetFVF(kColorVertexFvf);
-    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColorVertex)), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColorVertex)),
+              D3D_OK);
     const ArgbImage image = Read();
     // Clip x 0..1 is pixels 32..64 after the shift; clip y 1..0 is rows 0..32.
     EXPECT_EQ(image.At(34, 2), 0xFFFF0000u);
@@ -103,7 +104,9 @@ TEST_F(DeviceTest, ReferencesCountUpAndDownAndResourcesKeepTheDeviceAlive) {
     EXPECT_EQ(device_->AddRef(), 2u);
     EXPECT_EQ(device_->Release(), 1u);
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(
+        device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+        D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
     EXPECT_EQ(texture->AddRef(), 3u);  // the surface's reference is the texture's
@@ -115,7 +118,9 @@ TEST_F(DeviceTest, ReferencesCountUpAndDownAndResourcesKeepTheDeviceAlive) {
     EXPECT_EQ(device_->AddRef(), 2u);
     EXPECT_EQ(device_->Release(), 1u);
     IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(device_->CreateVertexBuffer(64, 0, kColorVertexFvf, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    ASSERT_EQ(
+        device_->CreateVertexBuffer(64, 0, kColorVertexFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+        D3D_OK);
     EXPECT_EQ(device_->AddRef(), 3u);
     EXPECT_EQ(device_->Release(), 2u);
     EXPECT_EQ(buffer->Release(), 0u);
@@ -124,11 +129,15 @@ TEST_F(DeviceTest, ReferencesCountUpAndDownAndResourcesKeepTheDeviceAlive) {
 TEST_F(DeviceTest, RejectsBadCalls) {
     device_->SetFVF(kScreenVertexFvf);
     const ScreenVertex v{};
-    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, sizeof v), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(99), 1, &v, sizeof v), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, 4), D3DERR_INVALIDCALL);  // stride below the FVF's
-    EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL);       // no stream
-    EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(5000), 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, sizeof v),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(99), 1, &v, sizeof v),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, 4),
+              D3DERR_INVALIDCALL);  // stride below the FVF's
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL);  // no stream
+    EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(5000), 0),
+              D3DERR_INVALIDCALL);
     const D3DVIEWPORT9 tooBig{0, 0, 65, 64, 0.0f, 1.0f};
     EXPECT_EQ(device_->SetViewport(&tooBig), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);

@@ -66,22 +66,46 @@ TEST_F(PipelineTest, TextureStagesCombineTheirArguments) {
         bool bindTexture;
         std::uint32_t expected;
     };
-    const Stage off{D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT};
+    const Stage off{D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT,
+                    D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT};
     const Case cases[] = {
-        {"texture", {D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0}, off, true, texel},
-        {"diffuse", {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0}, off, true, diffuse},
-        {"arg2 factor", {D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR, D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR}, off, true, factor},
+        {"texture",
+         {D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0},
+         off,
+         true,
+         texel},
+        {"diffuse",
+         {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0},
+         off,
+         true,
+         diffuse},
+        {"arg2 factor",
+         {D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR, D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR},
+         off,
+         true,
+         factor},
         {"texture x diffuse",
-         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE}, off, true,
+         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+          D3DTA_DIFFUSE},
+         off,
+         true,
          0x20C04000u},
         {"texture x factor",
-         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TFACTOR, 0}, off, true, 0xC0182020u},
+         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TFACTOR, 0},
+         off,
+         true,
+         0xC0182020u},
         {"disabled stage passes diffuse", off, off, true, diffuse},
         {"second stage modulates current",
          {D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0},
-         {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR, D3DTOP_DISABLE, 0, 0}, true, 0x80182020u},
+         {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR, D3DTOP_DISABLE, 0, 0},
+         true,
+         0x80182020u},
         {"missing texture reads white",
-         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE}, off, false,
+         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+          D3DTA_DIFFUSE},
+         off,
+         false,
          diffuse},
     };
     IDirect3DTexture9* texture = MakeTexture(device_, 1, 1, D3DFMT_A8R8G8B8, &texel, 4, 1);
@@ -163,9 +187,9 @@ TEST_F(PipelineTest, AlphaTestComparesWithTheReference) {
         bool passes[3];  // for alpha below, equal to and above the reference
     };
     const Case cases[] = {
-        {D3DCMP_NEVER, {false, false, false}},  {D3DCMP_LESS, {true, false, false}},
-        {D3DCMP_EQUAL, {false, true, false}},   {D3DCMP_LESSEQUAL, {true, true, false}},
-        {D3DCMP_GREATER, {false, false, true}}, {D3DCMP_NOTEQUAL, {true, false, true}},
+        {D3DCMP_NEVER, {false, false, false}},      {D3DCMP_LESS, {true, false, false}},
+        {D3DCMP_EQUAL, {false, true, false}},       {D3DCMP_LESSEQUAL, {true, true, false}},
+        {D3DCMP_GREATER, {false, false, true}},     {D3DCMP_NOTEQUAL, {true, false, true}},
         {D3DCMP_GREATEREQUAL, {false, true, true}}, {D3DCMP_ALWAYS, {true, true, true}},
     };
     for (const Case& c : cases) {
@@ -173,9 +197,11 @@ TEST_F(PipelineTest, AlphaTestComparesWithTheReference) {
         ClearTo(0x00000000u);
         device_->SetRenderState(D3DRS_ALPHAFUNC, c.func);
         for (int i = 0; i < 3; ++i)
-            DrawScreenRect(static_cast<float>(i * 8), 0, static_cast<float>(i * 8 + 8), 8, (alphas[i] << 24) | 0xFFFFFFu);
+            DrawScreenRect(static_cast<float>(i * 8), 0, static_cast<float>(i * 8 + 8), 8,
+                           (alphas[i] << 24) | 0xFFFFFFu);
         const ArgbImage image = Read();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Rgb(image.At(static_cast<UINT>(i * 8 + 4), 4)) != 0, c.passes[i]) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Rgb(image.At(static_cast<UINT>(i * 8 + 4), 4)) != 0, c.passes[i]) << i;
     }
 }
 
@@ -200,25 +226,29 @@ TEST_F(PipelineTest, DepthTestAndWrite) {
         device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
         device_->SetRenderState(D3DRS_ZFUNC, c.zFunc);
         DrawScreenRect(0, 0, 8, 8, 0xFF00FF00u, 0.7f);
-        EXPECT_EQ(Rgb(Read().At(4, 4)), c.expected) << c.zEnable << " " << c.zFunc << " " << c.firstWrites;
+        EXPECT_EQ(Rgb(Read().At(4, 4)), c.expected)
+            << c.zEnable << " " << c.zFunc << " " << c.firstWrites;
     }
 }
 
 TEST_F(PipelineTest, CullModesFollowTheWindingOnScreen) {
     UseDiffuseOnly();
     // Left: clockwise as seen on screen. Right: counter-clockwise.
-    const ScreenVertex clockwise[3] = {{2, 2, 0.5f, 1, 0xFFFFFFFFu}, {20, 2, 0.5f, 1, 0xFFFFFFFFu},
-                                       {2, 20, 0.5f, 1, 0xFFFFFFFFu}};
-    const ScreenVertex counter[3] = {{40, 2, 0.5f, 1, 0xFFFFFFFFu}, {40, 20, 0.5f, 1, 0xFFFFFFFFu},
+    const ScreenVertex clockwise[3] = {
+        {2, 2, 0.5f, 1, 0xFFFFFFFFu}, {20, 2, 0.5f, 1, 0xFFFFFFFFu}, {2, 20, 0.5f, 1, 0xFFFFFFFFu}};
+    const ScreenVertex counter[3] = {{40, 2, 0.5f, 1, 0xFFFFFFFFu},
+                                     {40, 20, 0.5f, 1, 0xFFFFFFFFu},
                                      {58, 2, 0.5f, 1, 0xFFFFFFFFu}};
     // Through the matrices: clip space has y up, so this triangle turns clockwise on screen too.
-    const ColorVertex transformed[3] = {{-1.0f, -0.2f, 0.5f, 0xFFFFFFFFu}, {-0.4f, -0.2f, 0.5f, 0xFFFFFFFFu},
+    const ColorVertex transformed[3] = {{-1.0f, -0.2f, 0.5f, 0xFFFFFFFFu},
+                                        {-0.4f, -0.2f, 0.5f, 0xFFFFFFFFu},
                                         {-1.0f, -0.8f, 0.5f, 0xFFFFFFFFu}};
     struct Case {
         DWORD cull;
         bool clockwiseDrawn, counterDrawn;
     };
-    const Case cases[] = {{D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
+    const Case cases[] = {
+        {D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
     device_->SetRenderState(D3DRS_LIGHTING, FALSE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cull);
@@ -239,8 +269,10 @@ TEST_F(PipelineTest, CullModesFollowTheWindingOnScreen) {
 TEST_F(PipelineTest, WireframeDrawsOnlyEdgesAndTheWriteMaskKeepsChannels) {
     UseDiffuseOnly();
     device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-    const ScreenVertex quad[4] = {{8, 8, 0.5f, 1, 0xFFFFFFFFu}, {56, 8, 0.5f, 1, 0xFFFFFFFFu},
-                                  {8, 56, 0.5f, 1, 0xFFFFFFFFu}, {56, 56, 0.5f, 1, 0xFFFFFFFFu}};
+    const ScreenVertex quad[4] = {{8, 8, 0.5f, 1, 0xFFFFFFFFu},
+                                  {56, 8, 0.5f, 1, 0xFFFFFFFFu},
+                                  {8, 56, 0.5f, 1, 0xFFFFFFFFu},
+                                  {56, 56, 0.5f, 1, 0xFFFFFFFFu}};
     device_->SetFVF(kScreenVertexFvf);
     device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
     ArgbImage image = Read();
@@ -250,7 +282,8 @@ TEST_F(PipelineTest, WireframeDrawsOnlyEdgesAndTheWriteMaskKeepsChannels) {
     EXPECT_EQ(image.At(44, 50), 0u);
 
     device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
-    device_->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_ALPHA);
+    device_->SetRenderState(D3DRS_COLORWRITEENABLE,
+                            D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_ALPHA);
     ClearTo(0xFF0000FFu);  // clears ignore the mask
     DrawScreenRect(0, 0, 8, 8, 0xFFFFFFFFu);
     image = Read();
@@ -324,7 +357,9 @@ TEST_F(PipelineTest, DirectionalLightWithAmbientAndMaterial) {
     const Case cases[] = {{-1.0f, 0xA05000u}, {1.0f, 0x201000u}};
     for (const Case& c : cases) {
         ClearTo(0xFF000000u);
-        const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0, c.nz}, {1, 1, 0.5f, 0, 0, c.nz}, {-1, -1, 0.5f, 0, 0, c.nz},
+        const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0, c.nz},
+                                {1, 1, 0.5f, 0, 0, c.nz},
+                                {-1, -1, 0.5f, 0, 0, c.nz},
                                 {1, -1, 0.5f, 0, 0, c.nz}};
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
         EXPECT_TRUE(Near(Rgb(Read().At(32, 32)), c.expected)) << std::hex << Read().At(32, 32);
@@ -351,8 +386,10 @@ TEST_F(PipelineTest, VertexBlendingMixesTwoWorldMatrices) {
         SCOPED_TRACE(c.weight);
         ClearTo(0xFF000000u);
         const float s = 0.1f;
-        const Vertex quad[4] = {{-s, s, 0.5f, c.weight, 0xFFFFFFFFu}, {s, s, 0.5f, c.weight, 0xFFFFFFFFu},
-                                {-s, -s, 0.5f, c.weight, 0xFFFFFFFFu}, {s, -s, 0.5f, c.weight, 0xFFFFFFFFu}};
+        const Vertex quad[4] = {{-s, s, 0.5f, c.weight, 0xFFFFFFFFu},
+                                {s, s, 0.5f, c.weight, 0xFFFFFFFFu},
+                                {-s, -s, 0.5f, c.weight, 0xFFFFFFFFu},
+                                {s, -s, 0.5f, c.weight, 0xFFFFFFFFu}};
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
         const ArgbImage image = Read();
         for (UINT x : {16u, 32u, 48u}) EXPECT_EQ(Rgb(image.At(x, 32)) != 0, x == c.x) << x;

@@ -57,7 +57,8 @@ TEST_F(TextureTest, EachFormatSamplesItsTexelsTopRowFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        IDirect3DTexture9* texture = MakeTexture(device_, 4, 4, c.format, c.bytes, c.rowBytes, c.rows);
+        IDirect3DTexture9* texture =
+            MakeTexture(device_, 4, 4, c.format, c.bytes, c.rowBytes, c.rows);
         ASSERT_NE(texture, nullptr);
         DrawTexturedRect(device_, texture, 0, 0, 4, 4);
         const ArgbImage image = Read();
@@ -73,9 +74,10 @@ TEST(DxtDecoder, DecodesTheSameTexelsAsTheDriver) {
     std::vector<std::uint32_t> texels = DecodeDxt(D3DFMT_DXT1, kDxtColourBlock, 4, 4);
     EXPECT_EQ(texels[0], 0xFFFF0000u);
     EXPECT_EQ(texels[4], 0xFF0000FFu);
-    EXPECT_EQ(texels[8], 0xFFAA0055u);   // two thirds red, one third blue
+    EXPECT_EQ(texels[8], 0xFFAA0055u);  // two thirds red, one third blue
     EXPECT_EQ(texels[12], 0xFF5500AAu);
-    const BYTE transparent[8] = {0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF};  // c0 < c1: index 3 is clear
+    const BYTE transparent[8] = {0x1F, 0x00, 0x00, 0xF8,
+                                 0xFF, 0xFF, 0xFF, 0xFF};  // c0 < c1: index 3 is clear
     EXPECT_EQ(DecodeDxt(D3DFMT_DXT1, transparent, 4, 4)[5], 0x00000000u);
     BYTE dxt5[16] = {0xFF, 0x00, 0x49, 0x92, 0x24, 0x49, 0x92, 0x24};  // every alpha index 1 -> 0
     std::memcpy(dxt5 + 8, kDxtColourBlock, 8);
@@ -86,7 +88,9 @@ TEST(DxtDecoder, DecodesTheSameTexelsAsTheDriver) {
 
 TEST_F(TextureTest, LockGivesAPitchAndRectanglesAndMipChainsHaveTheirSizes) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(8, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(
+        device_->CreateTexture(8, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+        D3D_OK);
     EXPECT_EQ(texture->GetLevelCount(), 4u);
     D3DSURFACE_DESC desc{};
     ASSERT_EQ(texture->GetLevelDesc(3, &desc), D3D_OK);
@@ -106,7 +110,8 @@ TEST_F(TextureTest, LockGivesAPitchAndRectanglesAndMipChainsHaveTheirSizes) {
     EXPECT_EQ(static_cast<BYTE*>(part.pBits) - static_cast<BYTE*>(whole.pBits), 1 * 32 + 2 * 4);
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 2; ++col)
-            reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(part.pBits) + row * part.Pitch)[col] = 0xFFFFFFFFu;
+            reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(part.pBits) +
+                                             row * part.Pitch)[col] = 0xFFFFFFFFu;
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     const RECT outside{6, 0, 9, 1};
     EXPECT_EQ(texture->LockRect(0, &part, &outside, 0), D3DERR_INVALIDCALL);
@@ -123,7 +128,8 @@ TEST_F(TextureTest, LockGivesAPitchAndRectanglesAndMipChainsHaveTheirSizes) {
     texture->Release();
 
     IDirect3DTexture9* dxt = nullptr;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt, nullptr),
+              D3D_OK);
     ASSERT_EQ(dxt->LockRect(0, &whole, nullptr, 0), D3D_OK);
     EXPECT_EQ(whole.Pitch, 16);  // two blocks of eight bytes per row of blocks
     dxt->UnlockRect(0);
@@ -132,16 +138,18 @@ TEST_F(TextureTest, LockGivesAPitchAndRectanglesAndMipChainsHaveTheirSizes) {
     dxt->UnlockRect(3);
     dxt->Release();
 
-    EXPECT_EQ(device_->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-              D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, &texture, nullptr),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        device_->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+        D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        device_->CreateTexture(4, 4, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, &texture, nullptr),
+        D3DERR_INVALIDCALL);
 }
 
 TEST_F(TextureTest, RenderTargetIsSampledTheRightWayUpAndResetsTheViewport) {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                     D3DPOOL_DEFAULT, &target, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     IDirect3DSurface9* backBuffer = nullptr;
@@ -181,8 +189,8 @@ TEST_F(TextureTest, RenderTargetIsSampledTheRightWayUpAndResetsTheViewport) {
 
 TEST_F(TextureTest, DepthBufferServesTargetsLargerThanTheBackBuffer) {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                     D3DPOOL_DEFAULT, &target, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     target->GetSurfaceLevel(0, &surface);
