@@ -176,6 +176,7 @@ private:
     PipelineDesc DescribePipeline(const VertexLayout& layout) const;
     GLuint CompileProgram(const PipelineDesc& desc);
     void UploadConstants();
+    void ReserveTransient(std::size_t bytes);
     std::size_t UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
                                 GLuint* buffer);
 

@@ -146,6 +146,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
     GLuint buffer = 0;
+    // Vertices and indices go into the same storage: both must fit before either is written.
+    const std::size_t vertexBytes = static_cast<std::size_t>(vertexEnd) * vertexStride;
+    const std::size_t indexBytes = static_cast<std::size_t>(indexCount) * indexSize;
+    ReserveTransient(vertexBytes + indexBytes + vertexStride + indexSize);
     const std::size_t vertexStart = UploadTransient(
         vertexData, static_cast<std::size_t>(vertexEnd) * vertexStride, vertexStride, &buffer);
     const std::size_t indexStart = UploadTransient(

@@ -535,18 +535,22 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
     dirty_ &= ~kDirtyVertexInput;
 }
 
+// Makes room for bytes (one draw's worth) without wrapping: when they do not fit, the buffer
+// starts over in fresh storage, leaving the old to the draws still reading it.
+void Device::ReserveTransient(std::size_t bytes) {
+    if (transientHead_ + bytes <= transientSize_) return;
+    while (bytes > transientSize_) transientSize_ *= 2;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, transientBuffer_);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(transientSize_), nullptr,
+                 GL_STREAM_DRAW);
+    transientHead_ = 0;
+}
+
 std::size_t Device::UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
                                     GLuint* buffer) {
-    std::size_t start = (transientHead_ + alignment - 1) / alignment * alignment;
+    ReserveTransient(bytes + alignment);
+    const std::size_t start = (transientHead_ + alignment - 1) / alignment * alignment;
     glBindBuffer(GL_COPY_WRITE_BUFFER, transientBuffer_);
-    if (start + bytes > transientSize_) {
-        // Full: start over in fresh storage, leaving the old to the draws still reading it.
-        while (bytes > transientSize_) transientSize_ *= 2;
-        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(transientSize_), nullptr,
-                     GL_STREAM_DRAW);
-        start = 0;
-        attributes_.buffer = 0;
-    }
     void* target = glMapBufferRange(
         GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);

@@ -335,6 +335,87 @@ void BM_ProgramSwitchAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramSwitchAndDraw);
 
+// The same small draws written against OpenGL directly, for the ratio.
+class DirectSmallScene {
+public:
+    DirectSmallScene() {
+        std::string error;
+        context_ = CreateEglContext(&error);
+        context_->MakeCurrent();
+        glGenVertexArrays(1, &vertexArray_);
+        glBindVertexArray(vertexArray_);
+        const float triangle[9] = {-1, -1, 0.5f, 1, -1, 0.5f, -1, 1, 0.5f};
+        glGenBuffers(1, &buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        glEnableVertexAttribArray(0);
+        glGenRenderbuffers(1, &colour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 16, 16);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        glViewport(0, 0, 16, 16);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const char* vertex =
+            "#version 330 core\nlayout(location = 0) in vec3 p;\n"
+            "void main() { gl_Position = vec4(p, 1.0); }\n";
+        const char* fragment =
+            "#version 330 core\nuniform vec4 factor; out vec4 c;\n"
+            "void main() { c = factor; }\n";
+        program_ = glCreateProgram();
+        for (auto [type, source] :
+             {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+            const GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program_, shader);
+            glDeleteShader(shader);
+        }
+        glLinkProgram(program_);
+        glUseProgram(program_);
+        factor_ = glGetUniformLocation(program_, "factor");
+    }
+    ~DirectSmallScene() {
+        context_->MakeCurrent();
+        glDeleteProgram(program_);
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(1, &colour_);
+        glDeleteBuffers(1, &buffer_);
+        glDeleteVertexArrays(1, &vertexArray_);
+    }
+
+    std::unique_ptr<GlContext> context_;
+    GLuint vertexArray_ = 0, buffer_ = 0, colour_ = 0, framebuffer_ = 0, program_ = 0;
+    GLint factor_ = -1;
+};
+
+void BM_DirectDrawCall(benchmark::State& state) {
+    DirectSmallScene scene;
+    for (auto _ : state) glDrawArrays(GL_TRIANGLES, 0, 3);
+    glFinish();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DirectDrawCall);
+
+void BM_DirectStateChangeAndDraw(benchmark::State& state) {
+    DirectSmallScene scene;
+    int toggle = 0;
+    for (auto _ : state) {
+        toggle ^= 1;
+        if (toggle)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glUniform4f(scene.factor_, 0.0f, 0.0f, static_cast<float>(toggle), 1.0f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DirectStateChangeAndDraw);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
 namespace {
@@ -97,6 +99,35 @@ TEST_F(BufferTest, DiscardLockReplacesTheContents) {
     ASSERT_EQ(vertices_->GetDesc(&desc), D3D_OK);
     EXPECT_EQ(desc.Size, 8 * sizeof(ScreenVertex));
     EXPECT_EQ(desc.FVF, kScreenVertexFvf);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, IndexedUserPointerDrawSurvivesTheStreamingBufferFillingUp) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    device_->SetFVF(kScreenVertexFvf);
+    // Off-screen points that leave 88 bytes of the 8 MiB streaming storage: room for the
+    // quad's vertices but not for its indices after them.
+    std::vector<ScreenVertex> filler(419426,
+                                     ScreenVertex{-100.0f, -100.0f, 0.5f, 1.0f, 0xFFFFFFFFu});
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, static_cast<UINT>(filler.size()),
+                                       filler.data(), sizeof(ScreenVertex)),
+              D3D_OK);
+    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFF00FF00u},
+                                  {7.5f, -0.5f, 0.5f, 1, 0xFF00FF00u},
+                                  {-0.5f, 7.5f, 0.5f, 1, 0xFF00FF00u},
+                                  {7.5f, 7.5f, 0.5f, 1, 0xFF00FF00u}};
+    const WORD indices[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16,
+                                              quad, sizeof(ScreenVertex)),
+              D3D_OK);
+    EXPECT_EQ(Read().At(4, 4), 0xFF00FF00u);
+    const WORD outside[3] = {0, 1, 4};  // index past the vertices handed over
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, outside, D3DFMT_INDEX16,
+                                              quad, sizeof(ScreenVertex)),
+              D3DERR_INVALIDCALL);
 }
 
 }  // namespace
