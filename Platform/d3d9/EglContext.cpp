@@ -52,12 +52,16 @@ public:
     ~EglContext() override {
         if (eglGetCurrentContext() == context_)
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (CurrentGlContext() == this) CurrentGlContext() = nullptr;
         eglDestroyContext(display_, context_);
     }
 
     bool MakeCurrent() override {
-        if (eglGetCurrentContext() == context_) return true;
-        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+        if (CurrentGlContext() == this) return true;
+        if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) != EGL_TRUE)
+            return false;
+        CurrentGlContext() = this;
+        return true;
     }
     void SwapBuffers() override {}
     void SetSwapInterval(int) override {}
@@ -70,6 +74,11 @@ private:
 };
 
 }  // namespace
+
+GlContext*& CurrentGlContext() {
+    thread_local GlContext* current = nullptr;
+    return current;
+}
 
 std::unique_ptr<GlContext> CreateEglContext(std::string* error) {
     std::string ignored;

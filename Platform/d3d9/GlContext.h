@@ -22,6 +22,10 @@ public:
     virtual bool HasWindow() const = 0;
 };
 
+// The context this layer last made current on the calling thread. Asking the window system
+// every call costs a system call, so the contexts remember it here instead.
+GlContext*& CurrentGlContext();
+
 // A context with no surface at all (EGL on the surfaceless platform). Null with a reason in
 // *error when EGL or a 3.3 core context is not available.
 std::unique_ptr<GlContext> CreateEglContext(std::string* error);

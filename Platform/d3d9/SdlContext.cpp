@@ -9,12 +9,15 @@ public:
     SdlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
     ~SdlContext() override {
         if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
+        if (CurrentGlContext() == this) CurrentGlContext() = nullptr;
         SDL_GL_DeleteContext(context_);
     }
 
     bool MakeCurrent() override {
-        if (SDL_GL_GetCurrentContext() == context_) return true;
-        return SDL_GL_MakeCurrent(window_, context_) == 0;
+        if (CurrentGlContext() == this) return true;
+        if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+        CurrentGlContext() = this;
+        return true;
     }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
     void SetSwapInterval(int interval) override { SDL_GL_SetSwapInterval(interval); }
@@ -45,5 +48,8 @@ std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, std::string* err
         *error = SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<SdlContext>(window, context);
+    // Creating the context made it current.
+    auto result = std::make_unique<SdlContext>(window, context);
+    CurrentGlContext() = result.get();
+    return result;
 }
