@@ -198,6 +198,7 @@ private:
     GLuint depthStencil_ = 0;
     UINT depthWidth_ = 0;
     UINT depthHeight_ = 0;
+    unsigned depthGeneration_ = 0;
     bool hasDepthStencil_ = false;
 
     // Direct3D state.
