@@ -72,6 +72,7 @@ Device::~Device() {
     glDeleteBuffers(1, &transientBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteRenderbuffers(1, &depthStencil_);
+    DestroyMultisampleTarget();
     context_.reset();
     if (d3d_) d3d_->Release();
 }
@@ -84,6 +85,7 @@ void Device::DetectFeatures() {
         major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control");
     features_.s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &features_.maxTextureSize);
+    glGetIntegerv(GL_MAX_SAMPLES, &features_.maxSamples);
     float range[2] = {1.0f, 64.0f};
     glGetFloatv(GL_POINT_SIZE_RANGE, range);
     features_.maxPointSize = range[1];
@@ -155,6 +157,11 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     if (hasDepthStencil_ &&
         !EnsureDepthStencil(adjusted.BackBufferWidth, adjusted.BackBufferHeight))
         return D3DERR_OUTOFVIDEOMEMORY;
+
+    DestroyMultisampleTarget();
+    const HRESULT multisampled = CreateMultisampleTarget(
+        *format, adjusted.BackBufferWidth, adjusted.BackBufferHeight, adjusted.MultiSampleType);
+    if (FAILED(multisampled)) return multisampled;
 
     params_ = adjusted;
     context_->SetSwapInterval(adjusted.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0
@@ -319,6 +326,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     }
     int width = 0, height = 0;
     context_->GetDrawableSize(&width, &height);
+    ResolveBackBuffer();
     // The back buffer keeps its top row first; the window's first row is its bottom.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, BackBuffer()->ColourFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -26,6 +26,7 @@ struct GlFeatures {
     bool clipControl = false;  // depth 0..1 without remapping in the shader
     bool s3tc = false;         // compressed textures upload as they are
     GLint maxTextureSize = 2048;
+    GLint maxSamples = 0;  // most samples a multisampled back buffer can have
     float maxPointSize = 64.0f;
 };
 
@@ -114,6 +115,9 @@ public:
     void InvalidateTextures() { dirty_ |= kDirtyTextures; }
     // A framebuffer was bound behind the device's back (read-back): bind the target again.
     void InvalidateTarget() { dirty_ |= kDirtyTarget; }
+    // A multisampled back buffer is drawn apart; this brings its pixels into the back buffer
+    // texture (reading back and presenting call it).
+    void ResolveBackBuffer();
     Surface* BackBuffer() const { return backBuffer_->LevelSurface(0); }
     // The presentation parameters as the device took them (sizes filled in from the window).
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
@@ -163,6 +167,9 @@ private:
     void DetectFeatures();
     void ResetState();
     bool EnsureDepthStencil(UINT width, UINT height);
+    // Multisampling (Multisample.cpp).
+    HRESULT CreateMultisampleTarget(const FormatInfo& format, UINT width, UINT height, DWORD type);
+    void DestroyMultisampleTarget();
 
     // Per-draw (DrawState.cpp).
     HRESULT PrepareDraw(const VertexLayout& layout);
@@ -201,6 +208,10 @@ private:
     UINT depthWidth_ = 0;
     UINT depthHeight_ = 0;
     unsigned depthGeneration_ = 0;
+    // The back buffer's multisampled stand-in and its own depth buffer, when multisampling.
+    GLuint multisampleFramebuffer_ = 0;
+    GLuint multisampleColour_ = 0;
+    GLuint multisampleDepth_ = 0;
     bool hasDepthStencil_ = false;
 
     // Direct3D state.

@@ -88,13 +88,17 @@ public:
         return D3D_OK;
     }
 
-    // Only single-sampled surfaces are drawn.
-    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT, BOOL,
+    // Multisampled back buffers have as many samples as OpenGL's renderbuffers allow.
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL,
                                        D3DMULTISAMPLE_TYPE multiSampleType,
                                        DWORD* qualityLevels) override {
         if (qualityLevels) *qualityLevels = 0;
         if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
-        if (multiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+        const FormatInfo* format = FindFormat(surfaceFormat);
+        if (!format || !format->renderable) return D3DERR_NOTAVAILABLE;
+        const GLint samples = multiSampleType < 2 ? 2 : static_cast<GLint>(multiSampleType);
+        if (multiSampleType != D3DMULTISAMPLE_NONE && samples > ProbedGlFeatures().maxSamples)
+            return D3DERR_NOTAVAILABLE;
         if (qualityLevels) *qualityLevels = 1;
         return D3D_OK;
     }
@@ -110,7 +114,6 @@ public:
         if (!device) return D3DERR_INVALIDCALL;
         *device = nullptr;
         if (adapter != 0 || type != D3DDEVTYPE_HAL || !params) return D3DERR_INVALIDCALL;
-        if (params->MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
         HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
         SDL_Window* sdlWindow = GetSdlWindow(window);
         if (!sdlWindow) return D3DERR_INVALIDCALL;

@@ -208,8 +208,11 @@ HRESULT Device::PrepareDraw(const VertexLayout& layout) {
 
 void Device::ApplyTarget() {
     Surface* target = renderTarget_.Get();
-    glBindFramebuffer(GL_FRAMEBUFFER,
-                      target->Framebuffer(hasDepthStencil_ ? depthStencil_ : 0, depthGeneration_));
+    if (multisampleFramebuffer_ && target == BackBuffer())
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer(hasDepthStencil_ ? depthStencil_ : 0,
+                                                              depthGeneration_));
     dirty_ &= ~kDirtyTarget;
 }
 

@@ -11,6 +11,7 @@ HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     if (!texture->Format().renderable) return D3DERR_INVALIDCALL;
     Device* device = texture->GetOwner();
     if (!device->Activate()) return D3DERR_DRIVERINTERNALERROR;
+    if (ours == device->BackBuffer()) device->ResolveBackBuffer();
     image->width = ours->Width();
     image->height = ours->Height();
     image->pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "Platform/d3d9/Caps.h"
+#include "Platform/d3d9/Device.h"
 #include "Platform/system/Window.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
@@ -113,8 +115,8 @@ TEST(Direct3D9, ReportsTheLayersCapabilitiesAndFormats) {
                                               D3DMULTISAMPLE_NONE, &quality),
               D3D_OK);
     EXPECT_EQ(quality, 1u);
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
-                                              D3DMULTISAMPLE_4_SAMPLES, nullptr),
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_DXT1, TRUE,
+                                              D3DMULTISAMPLE_NONE, nullptr),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(d3d->Release(), 0u);
 }
@@ -158,6 +160,53 @@ TEST(Direct3D9, CreatesADeviceOnAWindowAndPresents) {
     EXPECT_EQ(device->Release(), 0u);
     EXPECT_EQ(d3d->Release(), 0u);
     DestroyWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+// How many pixels along a slanted edge come out neither background nor fill.
+int BlendedEdgePixels(D3DMULTISAMPLE_TYPE multiSample) {
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 32;
+    params.BackBufferHeight = 32;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.MultiSampleType = multiSample;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    Device* device = nullptr;
+    EXPECT_EQ(Device::Create(nullptr, CreateEglContext(nullptr), params, &device), D3D_OK);
+    if (!device) return -1;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const ScreenVertex triangle[3] = {
+        {0, 0, 0.5f, 1, 0xFFFFFFFFu}, {31, 0, 0.5f, 1, 0xFFFFFFFFu}, {0, 13, 0.5f, 1, 0xFFFFFFFFu}};
+    device->SetFVF(kScreenVertexFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ScreenVertex));
+    ArgbImage image;
+    EXPECT_EQ(ReadBackBuffer(device, &image), D3D_OK);
+    int blended = 0;
+    for (std::uint32_t pixel : image.pixels) blended += Rgb(pixel) != 0 && Rgb(pixel) != 0xFFFFFFu;
+    EXPECT_EQ(image.At(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(image.At(30, 30), 0xFF000000u);
+    device->Release();
+    return blended;
+}
+
+TEST(Multisampling, SmoothsEdgesOfTheBackBuffer) {
+    if (ProbedGlFeatures().maxSamples < 2) GTEST_SKIP() << "no multisampled renderbuffers";
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                              D3DMULTISAMPLE_2_SAMPLES, nullptr),
+              D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                              static_cast<D3DMULTISAMPLE_TYPE>(64), nullptr),
+              D3DERR_NOTAVAILABLE);
+    d3d->Release();
+    EXPECT_EQ(BlendedEdgePixels(D3DMULTISAMPLE_NONE), 0);
+    EXPECT_GT(BlendedEdgePixels(D3DMULTISAMPLE_2_SAMPLES), 10);
 }
 
 }  // namespace
