@@ -15,15 +15,23 @@ namespace {
 std::uint32_t FramesToMs(std::int64_t frames) {
     return static_cast<std::uint32_t>((frames * 1000 + kOutputRate / 2) / kOutputRate);
 }
+
+bool OutputReady(std::string& error) {
+    if (Output::AnyOpen()) return true;
+    error = "the sound output is not open";
+    return false;
+}
 }  // namespace
 
 std::unique_ptr<Stream> Stream::FromMemory(const void* data, std::size_t size, std::string& error) {
+    if (!OutputReady(error)) return nullptr;
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromMemory(data, size, error);
     if (!decoder) return nullptr;
     return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
 }
 
 std::unique_ptr<Stream> Stream::FromFile(const char* path, std::string& error) {
+    if (!OutputReady(error)) return nullptr;
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromFile(path, error);
     if (!decoder) return nullptr;
     return std::unique_ptr<Stream>(new Stream(std::move(decoder)));

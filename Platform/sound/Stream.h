@@ -16,6 +16,7 @@ namespace sound {
 class Stream {
 public:
     // The block must stay valid and unchanged while the stream exists; it is not copied.
+    // Streams open only while a sound output is open (see Output::AnyOpen).
     static std::unique_ptr<Stream> FromMemory(const void* data, std::size_t size, std::string& error);
     static std::unique_ptr<Stream> FromFile(const char* path, std::string& error);
     ~Stream();
