@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,33 @@ TEST(Mp3Decoder, DecodesExactlyTheEncodedLengthFromMemoryAndFromAFile) {
     ASSERT_TRUE(fromFile) << error;
     EXPECT_EQ(ReadAll(*fromFile), pcm);
     std::remove(path.c_str());
+}
+
+// Files from elsewhere often carry tags: an ID3v2 block before the stream and a 128-byte ID3v1
+// block at its end. Neither may change the sound or its length.
+TEST(Mp3Decoder, TagsBeforeAndAfterTheStreamAreNotSound) {
+    std::string error;
+    auto plain = sound::Mp3Decoder::FromMemory(Sweep().data(), Sweep().size(), error);
+    ASSERT_TRUE(plain) << error;
+    const std::vector<std::int16_t> pcm = ReadAll(*plain);
+
+    // "ID3", version 3.0, no flags, a 20-byte body as a syncsafe size, then a title frame.
+    std::vector<std::uint8_t> id3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+    const char frame[] = {'T', 'I', 'T', '2', 0, 0, 0, 10, 0, 0, 0, 'Z', 'e', 'l', 't', 'i', 'n', ' ', '3', '2'};
+    id3v2.insert(id3v2.end(), frame, frame + sizeof frame);
+    std::vector<std::uint8_t> id3v1(128, 0);
+    const char title[] = "TAGZeltin";
+    std::copy(title, title + 9, id3v1.begin());
+
+    std::vector<std::uint8_t> tagged = id3v2;
+    tagged.insert(tagged.end(), Sweep().begin(), Sweep().end());
+    tagged.insert(tagged.end(), id3v1.begin(), id3v1.end());
+    auto decoder = sound::Mp3Decoder::FromMemory(tagged.data(), tagged.size(), error);
+    ASSERT_TRUE(decoder) << error;
+    EXPECT_EQ(decoder->LengthFrames(), kFrames);
+    EXPECT_EQ(ReadAll(*decoder), pcm);
+    ASSERT_TRUE(decoder->Seek(kFrames - 1000));
+    EXPECT_EQ(ReadAll(*decoder).size(), 1000u * 2);
 }
 
 // A seek must land on the very sample asked for: what follows it is what a straight decode
