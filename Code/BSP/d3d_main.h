@@ -2,6 +2,8 @@
 // The demo's entry point, main loop and display globals. WinMain opens the settings dialog,
 // the window and the device, builds the scene, runs the show and tears everything down again.
 
+#include <cstddef>
+
 #include "Code/Core/qxSettings.h"
 #include "Platform/d3d9/d3d9.h"
 #include "Platform/system/Win32Types.h"
@@ -32,6 +34,8 @@ HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** techno
 HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile, const char* cameraFile,
                    const char* butterflyFile);
 HRESULT render_frame();
+// Runs the show until g_quit is set: one message, a device test and one frame per iteration.
+void run_main_loop();
 void shutdown_scene();
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
