@@ -46,10 +46,14 @@ HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
     return S_OK;
 }
 
-HRESULT ShowRunner::RenderFrame(float seconds) {
-    if (!m_level) return E_FAIL;
+void ShowRunner::SetTime(float seconds) {
     const double ms = std::floor(static_cast<double>(seconds) * 1000.0 + 0.5);
     ClockSetVirtual(kStartMs + static_cast<DWORD>(ms < 0 ? 0 : ms));
+}
+
+HRESULT ShowRunner::RenderFrame(float seconds) {
+    if (!m_level) return E_FAIL;
+    SetTime(seconds);
     return m_level->RenderLevel();
 }
 

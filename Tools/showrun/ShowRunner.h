@@ -35,6 +35,8 @@ public:
     // Creates the device (it becomes g_d3d_device until Close), switches to the virtual clock,
     // loads the level, records its state and starts the show at second 0.
     HRESULT Open(const ShowFiles& files, const ShowOptions& options);
+    // Sets the clock so that the camera's next update reads `seconds` of show time.
+    void SetTime(float seconds);
     // Sets the show clock to `seconds` and draws that frame; the result of the frame.
     HRESULT RenderFrame(float seconds);
     // The same, then reads the frame back.
