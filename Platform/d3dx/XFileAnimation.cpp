@@ -14,7 +14,7 @@ struct KeySpan {
 
 KeySpan FindSpan(const std::vector<TimedFloatKey>& keys, double ticks) {
     KeySpan span;
-    if (ticks <= keys.front().time) return span;
+    if (std::isnan(ticks) || ticks <= keys.front().time) return span;
     if (ticks >= keys.back().time) {
         span.first = span.second = keys.size() - 1;
         return span;
