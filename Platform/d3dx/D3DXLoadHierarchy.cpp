@@ -146,7 +146,7 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(LPCVOID memory, DWORD size, DWORD opt
     xfile::File file;
     HRESULT hr = d3dxmesh::ReadXFile(memory, size, file);
     if (hr < 0) return hr;
-    if (file.frames.empty() && file.meshes.empty()) return D3DXERR_LOADEDMESHASNODATA;
+    if (file.frames.empty() && file.meshes.empty()) return D3DXERR_LOADEDMESHHASNODATA;
     const double ticksPerSecond = file.ticksPerSecond ? static_cast<double>(*file.ticksPerSecond) : kDefaultTicksPerSecond;
     if (!file.animationSets.empty() && !(ticksPerSecond > 0)) return D3DXERR_INVALIDDATA;
 

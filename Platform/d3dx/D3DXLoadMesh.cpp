@@ -80,7 +80,7 @@ HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDi
     std::vector<PlacedMesh> placed;
     for (const xfile::Frame& frame : file.frames) CollectMeshes(frame, xfile::kIdentity, placed);
     for (const xfile::Mesh& loose : file.meshes) placed.push_back({&loose, xfile::kIdentity});
-    if (placed.empty()) return D3DXERR_LOADEDMESHASNODATA;
+    if (placed.empty()) return D3DXERR_LOADEDMESHHASNODATA;
 
     MeshContent whole;
     std::vector<DWORD> wholeAdjacency;

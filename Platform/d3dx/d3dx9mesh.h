@@ -5,6 +5,7 @@
 
 #include "Platform/d3d9/d3d9.h"
 #include "Platform/d3dx/d3dx9math.h"
+#include "Platform/d3dx/d3dxerr.h"
 
 // Mesh creation options.
 constexpr DWORD D3DXMESH_32BIT = 0x001;
@@ -30,12 +31,7 @@ constexpr DWORD D3DXMESHOPT_IGNOREVERTS = 0x10000000;
 constexpr DWORD D3DXMESHOPT_DONOTSPLIT = 0x20000000;
 constexpr DWORD D3DXMESHOPT_DEVICEINDEPENDENT = 0x00400000;
 
-// Error codes of the utility library.
-constexpr HRESULT D3DXERR_INVALIDMESH = MakeD3DError(2901);
-constexpr HRESULT D3DXERR_SKINNINGNOTSUPPORTED = MakeD3DError(2903);
-constexpr HRESULT D3DXERR_TOOMANYINFLUENCES = MakeD3DError(2904);
-constexpr HRESULT D3DXERR_INVALIDDATA = MakeD3DError(2905);
-constexpr HRESULT D3DXERR_LOADEDMESHASNODATA = MakeD3DError(2906);
+// The error codes live with the rest of the utility library's codes.
 
 // One subset: the faces [FaceStart, FaceStart + FaceCount) of material AttribId, using the
 // vertices [VertexStart, VertexStart + VertexCount).
