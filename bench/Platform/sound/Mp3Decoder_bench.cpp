@@ -26,10 +26,11 @@ void DecodeWholeStream(benchmark::State& state) {
         std::string error;
         auto decoder = sound::Mp3Decoder::FromMemory(Sweep().data(), Sweep().size(), error);
         if (!decoder) state.SkipWithError(error.c_str());
-        while (std::size_t n = decoder->Read(buffer.data(), 2048)) frames += static_cast<std::int64_t>(n);
+        while (std::size_t n = decoder->Read(buffer.data(), 2048))
+            frames += static_cast<std::int64_t>(n);
     }
-    state.counters["sound_s_per_s"] =
-        benchmark::Counter(static_cast<double>(frames) / sound::kOutputRate, benchmark::Counter::kIsRate);
+    state.counters["sound_s_per_s"] = benchmark::Counter(
+        static_cast<double>(frames) / sound::kOutputRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(DecodeWholeStream)->Unit(benchmark::kMillisecond);
 
