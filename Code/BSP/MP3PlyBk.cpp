@@ -47,7 +47,8 @@ int CMP3Playback::Load(const char* name) {
         m_pStream = sound::Stream::FromFile(name, reason);
     }
     if (!m_pStream) {
-        kvLogText("Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())", "", "", "", "");
+        kvLogText("Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())", "", "", "",
+                  "");
         return 0;
     }
     kvTrace("Exit:", __FILE__, "Load", __LINE__);
@@ -107,17 +108,21 @@ const void* CMP3Playback::GetResource(const char* name, DWORD* pSize) {
 CMP3Playback* kvCreateMusic(const char* musicFile) {
     auto* music = new (std::nothrow) CMP3Playback();
     if (!music) {
-        kvErrorBox("Warning.\nFailed to init the music system.\nProduction will proceed, but with no music :(",
-                   E_FAIL);
+        kvErrorBox(
+            "Warning.\nFailed to init the music system.\nProduction will proceed, but with no "
+            "music :(",
+            E_FAIL);
         return nullptr;
     }
     // Without a sound output the track is still opened; Play then refuses and the show runs on
     // the camera clock.
     music->Init();
     if (!music->Load(musicFile)) {
-        kvErrorBox("Warning.\nFailed to load the music.\nProduction will proceed, but with no music :(\nPlease "
-                   "verify exe is intact, or local mp3 on disk.",
-                   E_FAIL);
+        kvErrorBox(
+            "Warning.\nFailed to load the music.\nProduction will proceed, but with no music "
+            ":(\nPlease "
+            "verify exe is intact, or local mp3 on disk.",
+            E_FAIL);
     }
     return music;
 }

@@ -37,8 +37,8 @@ public:
     // The embedded item of kind "MP3" called `name` and its size in *pSize, or null.
     const void* GetResource(const char* name, DWORD* pSize);
 
-    int m_bPlaying;      // 1 between a successful Play and a successful Stop
-    int m_bInitialised;  // 1 after a successful Init
+    int m_bPlaying;                            // 1 between a successful Play and a successful Stop
+    int m_bInitialised;                        // 1 after a successful Init
     std::unique_ptr<sound::Stream> m_pStream;  // the open stream, null when none
 
 private:

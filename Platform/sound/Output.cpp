@@ -83,7 +83,8 @@ void Output::Detach(Stream* stream) {
 
 void SDLCALL Output::Callback(void* self, Uint8* bytes, int length) {
     auto* output = static_cast<Output*>(self);
-    const std::size_t frames = static_cast<std::size_t>(length) / (sizeof(std::int16_t) * kOutputChannels);
+    const std::size_t frames =
+        static_cast<std::size_t>(length) / (sizeof(std::int16_t) * kOutputChannels);
     if (output->m_current)
         output->m_current->Fill(reinterpret_cast<std::int16_t*>(bytes), frames);
     else

@@ -111,8 +111,9 @@ std::int64_t Stream::DevicePositionFrames() const {
     // to play; from then on it plays on at the output rate, up to the end of that earlier sound.
     const auto buffer = static_cast<std::int64_t>(m_output->BufferFrames());
     const auto elapsedTicks = SDL_GetPerformanceCounter() - m_lastFillTicks;
-    const auto elapsedFrames = static_cast<std::int64_t>(
-        static_cast<double>(elapsedTicks) * kOutputRate / static_cast<double>(SDL_GetPerformanceFrequency()));
+    const auto elapsedFrames =
+        static_cast<std::int64_t>(static_cast<double>(elapsedTicks) * kOutputRate /
+                                  static_cast<double>(SDL_GetPerformanceFrequency()));
     const std::int64_t heard = m_deliveredBeforeLastFill - buffer + std::min(elapsedFrames, buffer);
     return m_baseFrame + std::max<std::int64_t>(heard, 0);
 }
@@ -130,8 +131,6 @@ std::uint32_t Stream::PositionMs() {
     return m_lastReportedMs;
 }
 
-std::uint32_t Stream::LengthMs() const {
-    return FramesToMs(LengthFrames());
-}
+std::uint32_t Stream::LengthMs() const { return FramesToMs(LengthFrames()); }
 
 }  // namespace sound

@@ -25,11 +25,14 @@ const std::vector<std::uint8_t>& Track() {
     return mp3;
 }
 
-void EmbedTrack() { RegisterStoreItem("MP3", "ZELTIN.MP3", Track().data(), static_cast<DWORD>(Track().size())); }
+void EmbedTrack() {
+    RegisterStoreItem("MP3", "ZELTIN.MP3", Track().data(), static_cast<DWORD>(Track().size()));
+}
 
 std::string WriteTempFile(const char* name, const void* data, std::size_t size) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
 }
 
@@ -63,7 +66,8 @@ const char kLoadWarning[] =
 // The first test of the file, so that in a whole-binary run the store is still without a track.
 TEST(MP3Playback, TrackThatCannotOpenIsLoggedAndWarnedAndTheShowGoesOnSilently) {
     ClockUseVirtual(0);
-    ASSERT_EQ(CMP3Playback().GetResource("ZELTIN.MP3", nullptr), nullptr) << "a track is embedded already";
+    ASSERT_EQ(CMP3Playback().GetResource("ZELTIN.MP3", nullptr), nullptr)
+        << "a track is embedded already";
     const std::string text = "218.7\t4\t0.45";
     const std::string notMp3 = WriteTempFile("havrenna_not_an.mp3", text.data(), text.size());
     const struct {
@@ -71,7 +75,8 @@ TEST(MP3Playback, TrackThatCannotOpenIsLoggedAndWarnedAndTheShowGoesOnSilently) 
         const char* logLine;
     } cases[] = {
         {nullptr, "MP3PlyBk.cpp - fmod not found\n"},
-        {"/nonexistent/zeltin.mp3", "Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())\n"},
+        {"/nonexistent/zeltin.mp3",
+         "Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())\n"},
         {notMp3.c_str(), "Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())\n"},
     };
     for (const auto& c : cases) {
@@ -120,7 +125,8 @@ TEST(MP3Playback, PlaysSeeksAndStopsTheEmbeddedTrack) {
     music->Seek(-500);
     EXPECT_EQ(music->GetTime(), 0.0f);
     ClockAdvanceVirtual(60000);
-    EXPECT_FLOAT_EQ(music->GetTime(), static_cast<float>(kTrackSeconds)) << "the position stops at the end";
+    EXPECT_FLOAT_EQ(music->GetTime(), static_cast<float>(kTrackSeconds))
+        << "the position stops at the end";
 
     EXPECT_EQ(music->Stop(), 0);
     EXPECT_EQ(music->m_bPlaying, 0);
@@ -172,7 +178,8 @@ TEST(MP3Playback, WithoutASoundDeviceTheShowRunsSilentlyWithTheWarning) {
 TEST(MP3Playback, PlaysAFileOnARealDevice) {
     ClockUseReal();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string path = WriteTempFile("havrenna_music_test.mp3", Track().data(), Track().size());
+    const std::string path =
+        WriteTempFile("havrenna_music_test.mp3", Track().data(), Track().size());
     CMP3Playback music;
     ASSERT_EQ(music.Init(), 1);
     ASSERT_EQ(music.Load(path.c_str()), 1);

@@ -49,7 +49,8 @@ std::unique_ptr<sound::Stream> SweepStream() {
 // after the file's start.)
 TEST(StreamOnDevice, PlaysFromItsSeekTargetToTheExactEndAndThenSilence) {
     ClockUseReal();
-    const std::string raw = (std::filesystem::temp_directory_path() / "havrenna_stream_test.raw").string();
+    const std::string raw =
+        (std::filesystem::temp_directory_path() / "havrenna_stream_test.raw").string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
@@ -81,7 +82,8 @@ TEST(StreamOnDevice, PlaysFromItsSeekTargetToTheExactEndAndThenSilence) {
     output.reset();  // closes the file
 
     std::ifstream file(raw, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>()};
     std::remove(raw.c_str());
     const std::vector<std::int16_t> pcm = DecodeAll();
     const std::vector<std::int16_t> played(pcm.begin() + 44100 * 2, pcm.end());
