@@ -18,6 +18,8 @@ extern D3DFORMAT g_d3d_format;                   // chosen back-buffer format; 0
 
 // The viewer's display choices: the record at the head of the settings dialog object.
 extern qxSettings* const g_settings;
+// Runs the settings dialog; true once the viewer pressed "Start Demo".
+bool ShowSettingsDialog();
 
 extern const char* const g_window_title;  // "Havrenna Invitation Demo"
 extern BYTE g_quit;                        // the main loop runs while this is 0
