@@ -1,5 +1,5 @@
-// The shell's program-wide objects: the display, the level, the settings dialog whose first
-// fields are the settings record, and the loop's switches.
+// The shell's program-wide objects: the display, the level, the settings dialog and the
+// record of the choices made in it, and the main loop's switches.
 
 #include "Code/BSP/d3d_main.h"
 
@@ -18,18 +18,21 @@ D3DFORMAT g_d3d_format = static_cast<D3DFORMAT>(0);
 
 QX_BSP g_level;
 
-#ifdef HAVRENNA_HAS_DIALOG
-// The settings dialog; its first fields are the settings record.
-qxLoaderDialog g_dialog;
-qxSettings* const g_settings = &g_dialog;
-
-bool ShowSettingsDialog() { return g_dialog.ShowDialog(); }
-#else
 namespace {
 qxSettings s_settings;
 }
+// The choices the viewer made in the settings dialog, read-only once the dialog has closed.
 qxSettings* const g_settings = &s_settings;
 
+#ifdef HAVRENNA_HAS_DIALOG
+qxLoaderDialog g_dialog;
+
+bool ShowSettingsDialog() {
+    if (!g_dialog.ShowDialog()) return false;
+    CopySettings(g_dialog, s_settings);
+    return true;
+}
+#else
 // Without the dialog nothing can fill the settings record.
 bool ShowSettingsDialog() { return false; }
 #endif
@@ -37,4 +40,3 @@ bool ShowSettingsDialog() { return false; }
 const char* const g_window_title = "Havrenna Invitation Demo";
 BYTE g_quit = 0;
 BYTE g_solid_fill = 1;
-

@@ -37,14 +37,14 @@ bool CheckDirectXVersion() {
     char versionText[10] = "";
     HRESULT hr = E_FAIL;
 #ifdef HAVRENNA_HAS_DXVERSION
-    hr = GetDXVersion(&version, versionText, sizeof versionText);
+    hr = GetDXVersion(&version, versionText, static_cast<int>(sizeof versionText));
 #endif
     if (SUCCEEDED(hr)) kvLogText("GetDXVersion successful", "", "", "", "");
     if (FAILED(hr) || version < kDirectX90) {
         kvLogText("DX Version installed is less than DX 9.", "", "", "", "");
         ShowErrorBox(
-            "You do not have Direct x 9 or above installed. You need Direct X to run this demo.  Please visit "
-            "http://www.microsoft.com/directx.");
+            "You do not have Direct x 9 or above installed. You need Direct X to run this demo.  "
+            "Please visit http://www.microsoft.com/directx.");
         return false;
     }
     kvLogText("Direct X Version identified as:", versionText, "", "", "");
@@ -57,11 +57,14 @@ bool CheckDirectXVersion() {
 bool OpenDisplay() {
     const qxSettings& s = *g_settings;
     kvLog("Building window.", 0);
-    HRESULT hr = kvInitWindow(s.fullscreen, g_window_title, s.width, s.height, main_window_proc, &g_window);
+    HRESULT hr =
+        kvInitWindow(s.fullscreen, g_window_title, s.width, s.height, main_window_proc, &g_window);
     if (FAILED(hr)) {
         kvErrorBox(
-            "Failed to create Window.\nPlease retry running with less aggressive video settings, and/or run the "
-            "executable in debug mode with -d to generate qx_log.txt.\nApplication will now exit.",
+            "Failed to create Window.\n"
+            "Please retry running with less aggressive video settings, and/or run the executable "
+            "in debug mode with -d to generate qx_log.txt.\n"
+            "Application will now exit.",
             hr);
         return false;
     }
@@ -70,9 +73,11 @@ bool OpenDisplay() {
     if (FAILED(hr)) {
         kvKillWindow(&g_window);
         kvErrorBox(
-            "Failed to create Direct 3D Device.\nPlease retry running after updating your DirectX and/or video "
-            "driver.\nRun the executable in debug mode with -d to generate qx_log.txt.\nExamine the log for error "
-            "details.\nApplication will now exit.",
+            "Failed to create Direct 3D Device.\n"
+            "Please retry running after updating your DirectX and/or video driver.\n"
+            "Run the executable in debug mode with -d to generate qx_log.txt.\n"
+            "Examine the log for error details.\n"
+            "Application will now exit.",
             hr);
         return false;
     }
@@ -81,22 +86,26 @@ bool OpenDisplay() {
     if (FAILED(hr)) {
         kvKillWindow(&g_window);
         kvErrorBox(
-            "Failed to find a valid Direct 3D Format.\nPlease retry running with less aggressive video settings or "
-            "update your DirectX and/or video driver.\nTo debug, run the executable in debug mode with -d to "
-            "generate qx_log.txt.\nApplication will now exit.",
+            "Failed to find a valid Direct 3D Format.\n"
+            "Please retry running with less aggressive video settings or update your DirectX "
+            "and/or video driver.\n"
+            "To debug, run the executable in debug mode with -d to generate qx_log.txt.\n"
+            "Application will now exit.",
             hr);
         return false;
     }
 
-    hr = kvCreateDevice(g_d3d, s.fullscreen, g_window, s.width, s.height, g_d3d_format, D3DFMT_D16, &g_d3d_device,
-                        &g_present_params, s.wait_for_retrace, s.multisample);
+    hr = kvCreateDevice(g_d3d, s.fullscreen, g_window, s.width, s.height, g_d3d_format, D3DFMT_D16,
+                        &g_d3d_device, &g_present_params, s.wait_for_retrace, s.multisample);
     if (FAILED(hr)) {
         kvReleaseDirect3D(&g_d3d_device, &g_d3d);
         kvKillWindow(&g_window);
         kvErrorBox(
-            "Failed to create Direct 3D Device.\nPlease retry running with less aggressive video settings or update "
-            "your DirectX and/or video driver.\nTo debug, run the executable in debug mode with -d to generate "
-            "qx_log.txt.\nApplication will now exit.",
+            "Failed to create Direct 3D Device.\n"
+            "Please retry running with less aggressive video settings or update your DirectX "
+            "and/or video driver.\n"
+            "To debug, run the executable in debug mode with -d to generate qx_log.txt.\n"
+            "Application will now exit.",
             hr);
         return false;
     }
@@ -119,7 +128,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     char* technoFile = nullptr;
     char* cameraFile = nullptr;
     char* butterflyFile = nullptr;
-    if (FAILED(GetArgs(commandLine, &bspFile, &mp3File, &technoFile, &cameraFile, &butterflyFile))) {
+    if (FAILED(
+            GetArgs(commandLine, &bspFile, &mp3File, &technoFile, &cameraFile, &butterflyFile))) {
         kvLog("Failed to parse command line. Displaying Usage.", 0);
         char usage[4096 + 160];
         BuildUsageText(ExecutableName(), usage, sizeof usage);
@@ -134,8 +144,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
 
     if (!ShowSettingsDialog()) {
         kvErrorBox(
-            "Failed to display dialog box.\nThe exe may be corrupt; or windows may need to be rebooted.\nApplication "
-            "will now exit.",
+            "Failed to display dialog box.\n"
+            "The exe may be corrupt; or windows may need to be rebooted.\n"
+            "Application will now exit.",
             E_FAIL);
         return 0;
     }
