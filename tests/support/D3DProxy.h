@@ -110,7 +110,8 @@ class Direct3DProxy final : public IDirect3D9 {
 public:
     explicit Direct3DProxy(IDirect3D9* real) : m_real(real) {}
 
-    std::set<D3DFORMAT> refusedModes;  // formats CheckDeviceType refuses
+    std::set<D3DFORMAT> refusedModes;   // formats CheckDeviceType refuses
+    std::set<D3DFORMAT> acceptedModes;  // formats it accepts whatever the real adapter says
     bool refuseTwoSamples = false;
     std::vector<D3DFORMAT> checkedModes;
     std::vector<BOOL> multisampleWindowed;  // the windowed argument of each multisample query
@@ -124,6 +125,7 @@ public:
                             D3DFORMAT backBufferFormat, BOOL windowed) override {
         checkedModes.push_back(adapterFormat);
         if (refusedModes.count(adapterFormat)) return D3DERR_NOTAVAILABLE;
+        if (acceptedModes.count(adapterFormat)) return S_OK;
         return m_real->CheckDeviceType(adapter, type, adapterFormat, backBufferFormat, windowed);
     }
     HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,

@@ -9,6 +9,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/system/Clock.h"
+#include "Platform/system/Video.h"
 #include "tests/support/D3DProxy.h"
 #include "tests/support/TempDir.h"
 
@@ -58,6 +59,8 @@ TEST(kvPresentParameters, FieldsFollowTheSettings) {
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program opens its window before it asks for the display's format.
+        ASSERT_TRUE(EnsureVideo());
         m_real = Direct3DCreate9(kD3DSdkVersion);
         if (!m_real) GTEST_SKIP() << "no Direct3D object in this build";
         m_proxy = std::make_unique<Direct3DProxy>(m_real);
@@ -86,41 +89,30 @@ TEST_F(DisplayTest, FormatForEachDepthAndAdapter) {
         BYTE fullscreen;
         BYTE depth;
         std::set<D3DFORMAT> refused;
+        std::set<D3DFORMAT> accepted;
         HRESULT result;
         D3DFORMAT format;  // 0 stands for the desktop's format in a window
         const char* logged;
     };
+    const D3DFORMAT none = static_cast<D3DFORMAT>(0);
+    // clang-format off
     const Case cases[] = {
-        {"window ignores the depth", 0, 16, {}, S_OK, static_cast<D3DFORMAT>(0), nullptr},
-        {"16-bit", 1, 16, {}, S_OK, D3DFMT_R5G6B5, nullptr},
-        {"16-bit without R5G6B5", 1, 16, {D3DFMT_R5G6B5}, S_OK, D3DFMT_X1R5G5B5, nullptr},
-        {"16-bit without any",
-         1,
-         16,
-         {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5},
-         S_OK,
-         static_cast<D3DFORMAT>(0),
+        {"window ignores the depth", 0, 16, {}, {}, S_OK, none, nullptr},
+        {"16-bit", 1, 16, {}, {}, S_OK, D3DFMT_R5G6B5, nullptr},
+        {"16-bit without R5G6B5", 1, 16, {D3DFMT_R5G6B5}, {D3DFMT_X1R5G5B5}, S_OK, D3DFMT_X1R5G5B5, nullptr},
+        {"16-bit without any", 1, 16, {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5}, {}, S_OK, none,
          "kvFind16BitMode failed to find a usable mode\n"},
-        {"32-bit", 1, 32, {}, S_OK, D3DFMT_X8R8G8B8, nullptr},
-        {"32-bit without X8R8G8B8",
-         1,
-         32,
-         {D3DFMT_X8R8G8B8},
-         S_OK,
-         static_cast<D3DFORMAT>(0),
+        {"32-bit", 1, 32, {}, {}, S_OK, D3DFMT_X8R8G8B8, nullptr},
+        {"32-bit without X8R8G8B8", 1, 32, {D3DFMT_X8R8G8B8}, {}, S_OK, none,
          "kvFind32BitMode failed to find a usable mode\n"},
-        {"24-bit",
-         1,
-         24,
-         {},
-         E_FAIL,
-         static_cast<D3DFORMAT>(0),
-         "kvGetFormat: called with invalid depth\n"},
+        {"24-bit", 1, 24, {}, {}, E_FAIL, none, "kvGetFormat: called with invalid depth\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kvResetLog();
         m_proxy->refusedModes = c.refused;
+        m_proxy->acceptedModes = c.accepted;
         D3DFORMAT format = static_cast<D3DFORMAT>(-1);
         EXPECT_EQ(kvGetFormat(m_proxy.get(), c.fullscreen, c.depth, &format), c.result);
         EXPECT_EQ(format, c.fullscreen ? c.format : Desktop());

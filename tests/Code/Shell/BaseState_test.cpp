@@ -263,7 +263,7 @@ TEST_F(DeviceCapsTest, RefusesOptionsTheDeviceCannotHonour) {
          "the option and "
          "try again. : Error code:E_FAIL\n"},
         {"multisampling not asked for", 0, 0, false, true, nullptr},
-        {"both available", 1, 1, false, false, nullptr},
+        {"mip filtering with the capability", 1, 0, false, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
