@@ -14,25 +14,27 @@ extern IDirect3D9* g_d3d;
 extern IDirect3DDevice9* g_d3d_device;
 extern HWND g_window;
 extern D3DPRESENT_PARAMETERS g_present_params;  // kept for a later Reset
-extern D3DFORMAT g_d3d_format;                   // chosen back-buffer format; 0 = the desktop's
+extern D3DFORMAT g_d3d_format;                  // chosen back-buffer format; 0 = the desktop's
 
-// The viewer's display choices: the record at the head of the settings dialog object.
+// The viewer's display choices, as the settings dialog left them.
 extern qxSettings* const g_settings;
+// Runs the settings dialog; true once the viewer pressed "Start Demo".
+bool ShowSettingsDialog();
 
 extern const char* const g_window_title;  // "Havrenna Invitation Demo"
-extern BYTE g_quit;                        // the main loop runs while this is 0
-extern BYTE g_solid_fill;                  // 1 = solid, 0 = wireframe (Space toggles it)
+extern BYTE g_quit;                       // the main loop runs while this is 0
+extern BYTE g_solid_fill;                 // 1 = solid, 0 = wireframe (Space toggles it)
 
 // The program's entry; always returns 0.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
 // Splits the command line in place into switches; the five names point into it, null when
 // not given. S_OK, or E_FAIL for any token that is not one of the switches.
-HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile, char** cameraFile,
-                char** butterflyFile);
+HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
+                char** cameraFile, char** butterflyFile);
 
-HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile, const char* cameraFile,
-                   const char* butterflyFile);
+HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
+                   const char* cameraFile, const char* butterflyFile);
 HRESULT render_frame();
 // Runs the show until g_quit is set: one message, a device test and one frame per iteration.
 void run_main_loop();

@@ -29,8 +29,8 @@ char* NextToken(char*& cursor) {
 
 }  // namespace
 
-HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile, char** cameraFile,
-                char** butterflyFile) {
+HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
+                char** cameraFile, char** butterflyFile) {
     kvTrace("Entry:", __FILE__, "GetArgs", __LINE__);
     char empty[] = "";
     char* cursor = commandLine ? commandLine : empty;
@@ -39,13 +39,26 @@ HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** techno
         // The value is glued to its switch: "-bmuseum.bsp". A later switch replaces an earlier one.
         char* value = token + 2;
         switch (token[1]) {
-            case 'b': *bspFile = value; break;
-            case 'm': *mp3File = value; break;
-            case 't': *technoFile = value; break;
-            case 'c': *cameraFile = value; break;
-            case 'y': *butterflyFile = value; break;
-            case 'd': g_debug_mode = 1; break;
-            default: return E_FAIL;  // an unknown letter, or a lone "-"
+            case 'b':
+                *bspFile = value;
+                break;
+            case 'm':
+                *mp3File = value;
+                break;
+            case 't':
+                *technoFile = value;
+                break;
+            case 'c':
+                *cameraFile = value;
+                break;
+            case 'y':
+                *butterflyFile = value;
+                break;
+            case 'd':
+                g_debug_mode = 1;
+                break;
+            default:
+                return E_FAIL;  // an unknown letter, or a lone "-"
         }
     }
 
@@ -61,7 +74,7 @@ HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** techno
 
 void BuildUsageText(const char* exeName, char* text, std::size_t size) {
     std::snprintf(text, size,
-                  "Usage: %s [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] [-c<CameraFile>] [-y<ButterflyFile>] "
-                  "[-d<for debug>]",
+                  "Usage: %s [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] [-c<CameraFile>] "
+                  "[-y<ButterflyFile>] [-d<for debug>]",
                   exeName ? exeName : "");
 }

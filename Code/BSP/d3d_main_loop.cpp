@@ -41,8 +41,9 @@ void CountFrame(FrameStats& stats, DWORD now) {
 void WriteFrameRateFile(const FrameStats& stats, DWORD now) {
     const DWORD elapsed = now - stats.startTime;
     // A show that ended before any time passed has no rate; it is written as 0.
-    const float average =
-        elapsed == 0 ? 0.0f : static_cast<float>(stats.totalFrames) / static_cast<float>(elapsed) * 1000.0f;
+    const float average = elapsed == 0 ? 0.0f
+                                       : static_cast<float>(stats.totalFrames) /
+                                             static_cast<float>(elapsed) * 1000.0f;
     std::FILE* file = std::fopen("FPS.txt", "w");
     if (!file) return;
     std::fprintf(file, "%.2f %s\n", static_cast<double>(average), g_window_title);
@@ -68,8 +69,9 @@ void run_main_loop() {
         } else if (FAILED(hr)) {
             g_quit = 1;
             kvErrorBox(
-                "General render failure.\nPlease re-run with -d switch to generate qx_log.txt and examine it for "
-                "cause.\nThe application will now exit.",
+                "General render failure.\n"
+                "Please re-run with -d switch to generate qx_log.txt and examine it for cause.\n"
+                "The application will now exit.",
                 hr);
         }
     }
@@ -88,10 +90,12 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             } else if (wParam == VK_SPACE) {
                 g_solid_fill = !g_solid_fill;
                 if (g_d3d_device) {
-                    g_d3d_device->SetRenderState(D3DRS_FILLMODE, g_solid_fill ? D3DFILL_SOLID : D3DFILL_WIREFRAME);
+                    g_d3d_device->SetRenderState(D3DRS_FILLMODE,
+                                                 g_solid_fill ? D3DFILL_SOLID : D3DFILL_WIREFRAME);
                 }
             }
             return 0;
-        default: return DefWindowProcA(window, message, wParam, lParam);
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -12,8 +12,8 @@
 namespace {
 
 // The scene's steps once the loading bar is up; the bar is taken down by the caller.
-HRESULT BuildScene(const char* bspFile, const char* mp3File, const char* technoFile, const char* cameraFile,
-                   const char* butterflyFile) {
+HRESULT BuildScene(const char* bspFile, const char* mp3File, const char* technoFile,
+                   const char* cameraFile, const char* butterflyFile) {
     if (!g_level.LoadBSP(bspFile, mp3File, technoFile, cameraFile, butterflyFile,
                          static_cast<float>(g_settings->gamma_level))) {
         kvLog("Failed to load bsp.", 0);
@@ -27,9 +27,11 @@ HRESULT BuildScene(const char* bspFile, const char* mp3File, const char* technoF
     HRESULT hr = init_base_state();
     if (FAILED(hr)) {
         kvErrorBox(
-            "Sorry!\nYour video card was unable to set the base render state required for the engine.\nPlease try in "
-            "a lower video resolution, new video card driver, and/or a different video card.\nThe application will "
-            "now exit.",
+            "Sorry!\n"
+            "Your video card was unable to set the base render state required for the engine.\n"
+            "Please try in a lower video resolution, new video card driver, and/or a different "
+            "video card.\n"
+            "The application will now exit.",
             hr);
         return hr;
     }
@@ -37,9 +39,11 @@ HRESULT BuildScene(const char* bspFile, const char* mp3File, const char* technoF
     hr = g_level.Init_State_Block(g_settings->mipmapping != 0);
     if (FAILED(hr)) {
         kvErrorBox(
-            "Sorry!\nYour video card was unable to set the main render state required for the engine. \nPlease try "
-            "with lower quality video settings, with a new video card driver, and/or a different video card.\nThe "
-            "application will now exit.",
+            "Sorry!\n"
+            "Your video card was unable to set the main render state required for the engine. \n"
+            "Please try with lower quality video settings, with a new video card driver, and/or a "
+            "different video card.\n"
+            "The application will now exit.",
             hr);
         return hr;
     }
@@ -48,8 +52,8 @@ HRESULT BuildScene(const char* bspFile, const char* mp3File, const char* technoF
 
 }  // namespace
 
-HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile, const char* cameraFile,
-                   const char* butterflyFile) {
+HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
+                   const char* cameraFile, const char* butterflyFile) {
 #ifdef HAVRENNA_HAS_LOADER_BAR
     // The first bar made registers itself as the one every loading step advances.
     qxLoaderBar bar;

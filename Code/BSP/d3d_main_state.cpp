@@ -13,7 +13,8 @@ HRESULT Check_Device_Caps() {
     D3DCAPS9 caps{};
     g_d3d_device->GetDeviceCaps(&caps);
     char line[64];
-    std::snprintf(line, sizeof line, "Maximum texture size is:%d", static_cast<int>(caps.MaxTextureWidth));
+    std::snprintf(line, sizeof line, "Maximum texture size is:%d",
+                  static_cast<int>(caps.MaxTextureWidth));
     kvLog(line, 0);
 
     if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) {
@@ -32,17 +33,20 @@ HRESULT Check_Device_Caps() {
 
     if (g_settings->mipmapping && !(caps.TextureFilterCaps & D3DPTFILTERCAPS_MIPFLINEAR)) {
         kvErrorBox(
-            "Sorry!\nYour video card is unable to perform the Mip Mapping option.\nPlease de-select the option and "
-            "try again.",
+            "Sorry!\n"
+            "Your video card is unable to perform the Mip Mapping option.\n"
+            "Please de-select the option and try again.",
             E_FAIL);
         return E_FAIL;
     }
     // Checked against the format the mode search chose: a device that was created without
     // multisampling because two samples were refused still ends the show here.
-    if (g_settings->multisample && kvCheckMultiSample(g_d3d, g_settings->fullscreen, g_d3d_format) == 0) {
+    if (g_settings->multisample &&
+        kvCheckMultiSample(g_d3d, g_settings->fullscreen, g_d3d_format) == 0) {
         kvErrorBox(
-            "Sorry!\nYour video card is unable to perform the multisampling option.\nPlease de-select the option and "
-            "try again.",
+            "Sorry!\n"
+            "Your video card is unable to perform the multisampling option.\n"
+            "Please de-select the option and try again.",
             E_FAIL);
         return E_FAIL;
     }
@@ -124,12 +128,14 @@ constexpr BaseStateStep kBaseState[] = {
 
 HRESULT Apply(IDirect3DDevice9* device, const BaseStateStep& step) {
     switch (step.kind) {
-        case StateKind::Render: return device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(step.state), step.value);
+        case StateKind::Render:
+            return device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(step.state), step.value);
         case StateKind::Stage:
-            return device->SetTextureStageState(step.unit, static_cast<D3DTEXTURESTAGESTATETYPE>(step.state),
-                                                step.value);
+            return device->SetTextureStageState(
+                step.unit, static_cast<D3DTEXTURESTAGESTATETYPE>(step.state), step.value);
         case StateKind::Sampler:
-            return device->SetSamplerState(step.unit, static_cast<D3DSAMPLERSTATETYPE>(step.state), step.value);
+            return device->SetSamplerState(step.unit, static_cast<D3DSAMPLERSTATETYPE>(step.state),
+                                           step.value);
     }
     return E_FAIL;
 }

@@ -16,7 +16,8 @@ namespace {
 
 D3DFORMAT FindMode(IDirect3D9* d3d, const D3DFORMAT* candidates, int count, const char* failure) {
     for (int i = 0; i < count; ++i) {
-        if (SUCCEEDED(d3d->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, candidates[i], candidates[i], FALSE))) {
+        if (SUCCEEDED(d3d->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, candidates[i],
+                                           candidates[i], FALSE))) {
             return candidates[i];
         }
     }
@@ -59,13 +60,14 @@ HRESULT kvGetFormat(IDirect3D9* d3d, BYTE fullscreen, BYTE depth, D3DFORMAT* for
 }
 
 D3DMULTISAMPLE_TYPE kvCheckMultiSample(IDirect3D9* d3d, BYTE fullscreen, D3DFORMAT format) {
-    const HRESULT hr = d3d->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, format, !fullscreen,
-                                                       D3DMULTISAMPLE_2_SAMPLES, nullptr);
+    const HRESULT hr = d3d->CheckDeviceMultiSampleType(
+        D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, format, !fullscreen, D3DMULTISAMPLE_2_SAMPLES, nullptr);
     return SUCCEEDED(hr) ? D3DMULTISAMPLE_2_SAMPLES : D3DMULTISAMPLE_NONE;
 }
 
-D3DPRESENT_PARAMETERS kvPresentParameters(BYTE fullscreen, HWND window, INT width, INT height, D3DFORMAT format,
-                                          D3DFORMAT depthFormat, D3DMULTISAMPLE_TYPE multisampleType,
+D3DPRESENT_PARAMETERS kvPresentParameters(BYTE fullscreen, HWND window, INT width, INT height,
+                                          D3DFORMAT format, D3DFORMAT depthFormat,
+                                          D3DMULTISAMPLE_TYPE multisampleType,
                                           BYTE waitForRetrace) {
     D3DPRESENT_PARAMETERS params{};
     // In a window, 0 x 0 takes the window's client size.
@@ -82,13 +84,14 @@ D3DPRESENT_PARAMETERS kvPresentParameters(BYTE fullscreen, HWND window, INT widt
     params.AutoDepthStencilFormat = depthFormat;
     params.Flags = 0;
     params.FullScreen_RefreshRateInHz = 0;
-    params.PresentationInterval = waitForRetrace ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+    params.PresentationInterval =
+        waitForRetrace ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
     return params;
 }
 
-HRESULT kvCreateDevice(IDirect3D9* d3d, BYTE fullscreen, HWND window, INT width, INT height, D3DFORMAT format,
-                       D3DFORMAT depthFormat, IDirect3DDevice9** device, D3DPRESENT_PARAMETERS* params,
-                       BYTE waitForRetrace, BYTE multisample) {
+HRESULT kvCreateDevice(IDirect3D9* d3d, BYTE fullscreen, HWND window, INT width, INT height,
+                       D3DFORMAT format, D3DFORMAT depthFormat, IDirect3DDevice9** device,
+                       D3DPRESENT_PARAMETERS* params, BYTE waitForRetrace, BYTE multisample) {
     if (format == 0) {
         D3DDISPLAYMODE desktop{};
         d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop);
@@ -96,9 +99,10 @@ HRESULT kvCreateDevice(IDirect3D9* d3d, BYTE fullscreen, HWND window, INT width,
     }
     const D3DMULTISAMPLE_TYPE samples =
         multisample ? kvCheckMultiSample(d3d, fullscreen, format) : D3DMULTISAMPLE_NONE;
-    *params = kvPresentParameters(fullscreen, window, width, height, format, depthFormat, samples, waitForRetrace);
-    return d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, params,
-                             device);
+    *params = kvPresentParameters(fullscreen, window, width, height, format, depthFormat, samples,
+                                  waitForRetrace);
+    return d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, params, device);
 }
 
 void kvReleaseDirect3D(IDirect3DDevice9** device, IDirect3D9** d3d) {

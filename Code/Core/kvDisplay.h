@@ -18,13 +18,13 @@ D3DFORMAT kvFind16BitMode(IDirect3D9* d3d);
 // D3DMULTISAMPLE_2_SAMPLES when two samples are available for the format, else NONE.
 D3DMULTISAMPLE_TYPE kvCheckMultiSample(IDirect3D9* d3d, BYTE fullscreen, D3DFORMAT format);
 // Fills the presentation parameters from the settings and creates the device.
-HRESULT kvCreateDevice(IDirect3D9* d3d, BYTE fullscreen, HWND window, INT width, INT height, D3DFORMAT format,
-                       D3DFORMAT depthFormat, IDirect3DDevice9** device, D3DPRESENT_PARAMETERS* params,
-                       BYTE waitForRetrace, BYTE multisample);
+HRESULT kvCreateDevice(IDirect3D9* d3d, BYTE fullscreen, HWND window, INT width, INT height,
+                       D3DFORMAT format, D3DFORMAT depthFormat, IDirect3DDevice9** device,
+                       D3DPRESENT_PARAMETERS* params, BYTE waitForRetrace, BYTE multisample);
 // The presentation parameters kvCreateDevice uses (format already resolved).
-D3DPRESENT_PARAMETERS kvPresentParameters(BYTE fullscreen, HWND window, INT width, INT height, D3DFORMAT format,
-                                          D3DFORMAT depthFormat, D3DMULTISAMPLE_TYPE multisampleType,
-                                          BYTE waitForRetrace);
+D3DPRESENT_PARAMETERS kvPresentParameters(BYTE fullscreen, HWND window, INT width, INT height,
+                                          D3DFORMAT format, D3DFORMAT depthFormat,
+                                          D3DMULTISAMPLE_TYPE multisampleType, BYTE waitForRetrace);
 // Releases the device and then the Direct3D object, clearing both slots.
 void kvReleaseDirect3D(IDirect3DDevice9** device, IDirect3D9** d3d);
 // Waits for a lost device (100 ms) or resets a device that can be reset.

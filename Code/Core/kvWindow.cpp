@@ -3,7 +3,8 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/system/Cursor.h"
 
-HRESULT kvInitWindow(BYTE fullscreen, const char* title, INT width, INT height, WNDPROC proc, HWND* window) {
+HRESULT kvInitWindow(BYTE fullscreen, const char* title, INT width, INT height, WNDPROC proc,
+                     HWND* window) {
     kvTrace("Entry:", __FILE__, "kvInitWindow", __LINE__);
     HINSTANCE instance = GetModuleHandleA(nullptr);
 
@@ -32,8 +33,8 @@ HRESULT kvInitWindow(BYTE fullscreen, const char* title, INT width, INT height, 
         height = GetSystemMetrics(SM_CYSCREEN);
     }
 
-    *window = CreateWindowExA(0, kWindowClassName, title, style, 0, 0, width, height, nullptr, nullptr, instance,
-                              nullptr);
+    *window = CreateWindowExA(0, kWindowClassName, title, style, 0, 0, width, height, nullptr,
+                              nullptr, instance, nullptr);
     if (!*window) {
         kvLog("Error opening window", 0);
         kvKillWindow(window);

@@ -11,7 +11,8 @@ constexpr WORD kWindowIconId = 134;
 
 // Opens the window: full screen over the whole desktop, or a captioned window whose client
 // area is exactly width x height. S_OK or E_FAIL.
-HRESULT kvInitWindow(BYTE fullscreen, const char* title, INT width, INT height, WNDPROC proc, HWND* window);
+HRESULT kvInitWindow(BYTE fullscreen, const char* title, INT width, INT height, WNDPROC proc,
+                     HWND* window);
 // Destroys the window (if any), drains its remaining messages, clears the slot and
 // unregisters the window class.
 void kvKillWindow(HWND* window);

@@ -6,8 +6,8 @@
 #include "Platform/system/Win32Types.h"
 
 struct qxSettings {
-    BYTE fullscreen = 0;        // 1 = full screen, 0 = in a window
-    INT width = 0;              // back-buffer and window size in pixels
+    BYTE fullscreen = 0;  // 1 = full screen, 0 = in a window
+    INT width = 0;        // back-buffer and window size in pixels
     INT height = 0;
     BYTE depth = 0;             // colour depth, 16 or 32
     BYTE wait_for_retrace = 0;  // present with the vertical retrace
@@ -36,24 +36,27 @@ struct qxResolution {
 
 // The resolution list, in the order the dialog shows it; the index is resolution_index.
 inline constexpr qxResolution kResolutionList[] = {
-    {"320x200", 320, 200},   {"320x240", 320, 240},     {"640x480", 640, 480},     {"800x600", 800, 600},
-    {"1024x768", 1024, 768}, {"1280x960", 1280, 960}, {"1280x1024", 1280, 1024}, {"1600x1200", 1600, 1200},
+    {"320x200", 320, 200},     {"320x240", 320, 240},     {"640x480", 640, 480},
+    {"800x600", 800, 600},     {"1024x768", 1024, 768},   {"1280x960", 1280, 960},
+    {"1280x1024", 1280, 1024}, {"1600x1200", 1600, 1200},
 };
-constexpr INT kResolutionCount = static_cast<INT>(sizeof kResolutionList / sizeof kResolutionList[0]);
+constexpr INT kResolutionListSize =
+    static_cast<INT>(sizeof kResolutionList / sizeof kResolutionList[0]);
 
 // The gamma list; the index is gamma_level, handed to the level as a float.
 inline constexpr const char* kGammaList[] = {
-    "0 - Dark Gamma", "1 - Normal Gamma", "2", "3", "4", "5", "6", "7", "8", "9", "10 - Brightest Gamma",
+    "0 - Dark Gamma",       "1 - Normal Gamma", "2", "3", "4", "5", "6", "7", "8", "9",
+    "10 - Brightest Gamma",
 };
-constexpr INT kGammaCount = static_cast<INT>(sizeof kGammaList / sizeof kGammaList[0]);
+constexpr INT kGammaListSize = static_cast<INT>(sizeof kGammaList / sizeof kGammaList[0]);
 
 // The list entry for an index; null for any index outside the list (for example -1 when the
 // viewer typed into the box and nothing is selected).
 constexpr const qxResolution* FindResolution(INT index) {
-    return index >= 0 && index < kResolutionCount ? &kResolutionList[index] : nullptr;
+    return index >= 0 && index < kResolutionListSize ? &kResolutionList[index] : nullptr;
 }
 constexpr const char* FindGammaText(INT index) {
-    return index >= 0 && index < kGammaCount ? kGammaList[index] : nullptr;
+    return index >= 0 && index < kGammaListSize ? kGammaList[index] : nullptr;
 }
 
 // Puts the record into the state the dialog opens with (width and height follow only when
@@ -66,4 +69,18 @@ inline void SetDialogDefaults(qxSettings& s) {
     s.gamma_level = kDefaultGammaLevel;
     s.mipmapping = kDefaultMipmapping;
     s.resolution_index = kDefaultResolutionIndex;
+}
+
+// Takes the choices from any record with the same fields (the settings dialog's head).
+template <class Record>
+void CopySettings(const Record& from, qxSettings& to) {
+    to.fullscreen = from.fullscreen;
+    to.width = from.width;
+    to.height = from.height;
+    to.depth = from.depth;
+    to.wait_for_retrace = from.wait_for_retrace;
+    to.multisample = from.multisample;
+    to.gamma_level = from.gamma_level;
+    to.mipmapping = from.mipmapping;
+    to.resolution_index = from.resolution_index;
 }

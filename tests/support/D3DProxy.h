@@ -38,7 +38,8 @@ public:
         return hr;
     }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
-        return Record({'R', 0, static_cast<DWORD>(state), value}, [&] { return m_real->SetRenderState(state, value); });
+        return Record({'R', 0, static_cast<DWORD>(state), value},
+                      [&] { return m_real->SetRenderState(state, value); });
     }
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override {
         return Record({'T', stage, static_cast<DWORD>(type), value},
@@ -109,7 +110,8 @@ class Direct3DProxy final : public IDirect3D9 {
 public:
     explicit Direct3DProxy(IDirect3D9* real) : m_real(real) {}
 
-    std::set<D3DFORMAT> refusedModes;  // formats CheckDeviceType refuses
+    std::set<D3DFORMAT> refusedModes;   // formats CheckDeviceType refuses
+    std::set<D3DFORMAT> acceptedModes;  // formats it accepts whatever the real adapter says
     bool refuseTwoSamples = false;
     std::vector<D3DFORMAT> checkedModes;
     std::vector<BOOL> multisampleWindowed;  // the windowed argument of each multisample query
@@ -119,18 +121,21 @@ public:
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
 
-    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
-                            BOOL windowed) override {
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                            D3DFORMAT backBufferFormat, BOOL windowed) override {
         checkedModes.push_back(adapterFormat);
         if (refusedModes.count(adapterFormat)) return D3DERR_NOTAVAILABLE;
+        if (acceptedModes.count(adapterFormat)) return S_OK;
         return m_real->CheckDeviceType(adapter, type, adapterFormat, backBufferFormat, windowed);
     }
-    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
-                                       D3DMULTISAMPLE_TYPE multiSampleType, DWORD* qualityLevels) override {
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
+                                       BOOL windowed, D3DMULTISAMPLE_TYPE multiSampleType,
+                                       DWORD* qualityLevels) override {
         multisampleWindowed.push_back(windowed);
-        if (refuseTwoSamples && multiSampleType == D3DMULTISAMPLE_2_SAMPLES) return D3DERR_NOTAVAILABLE;
-        return m_real->CheckDeviceMultiSampleType(adapter, type, surfaceFormat, windowed, multiSampleType,
-                                                  qualityLevels);
+        if (refuseTwoSamples && multiSampleType == D3DMULTISAMPLE_2_SAMPLES)
+            return D3DERR_NOTAVAILABLE;
+        return m_real->CheckDeviceMultiSampleType(adapter, type, surfaceFormat, windowed,
+                                                  multiSampleType, qualityLevels);
     }
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                          D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override {

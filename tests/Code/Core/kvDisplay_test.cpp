@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Code/Core/kvUtility.h"
 #include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/system/Clock.h"
+#include "Platform/system/Video.h"
 #include "tests/support/D3DProxy.h"
 #include "tests/support/TempDir.h"
 
@@ -28,13 +29,15 @@ TEST(kvPresentParameters, FieldsFollowTheSettings) {
     };
     const Case cases[] = {
         {"window, retrace", 0, 1, D3DMULTISAMPLE_NONE, 0, 0, TRUE, D3DPRESENT_INTERVAL_DEFAULT},
-        {"window, immediate", 0, 0, D3DMULTISAMPLE_2_SAMPLES, 0, 0, TRUE, D3DPRESENT_INTERVAL_IMMEDIATE},
-        {"full screen", 1, 1, D3DMULTISAMPLE_2_SAMPLES, 800, 600, FALSE, D3DPRESENT_INTERVAL_DEFAULT},
+        {"window, immediate", 0, 0, D3DMULTISAMPLE_2_SAMPLES, 0, 0, TRUE,
+         D3DPRESENT_INTERVAL_IMMEDIATE},
+        {"full screen", 1, 1, D3DMULTISAMPLE_2_SAMPLES, 800, 600, FALSE,
+         D3DPRESENT_INTERVAL_DEFAULT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const D3DPRESENT_PARAMETERS p =
-            kvPresentParameters(c.fullscreen, FakeWindow(), 800, 600, D3DFMT_R5G6B5, D3DFMT_D16, c.samples, c.retrace);
+        const D3DPRESENT_PARAMETERS p = kvPresentParameters(
+            c.fullscreen, FakeWindow(), 800, 600, D3DFMT_R5G6B5, D3DFMT_D16, c.samples, c.retrace);
         EXPECT_EQ(p.BackBufferWidth, c.width);
         EXPECT_EQ(p.BackBufferHeight, c.height);
         EXPECT_EQ(p.BackBufferFormat, D3DFMT_R5G6B5);
@@ -56,6 +59,8 @@ TEST(kvPresentParameters, FieldsFollowTheSettings) {
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program opens its window before it asks for the display's format.
+        ASSERT_TRUE(EnsureVideo());
         m_real = Direct3DCreate9(kD3DSdkVersion);
         if (!m_real) GTEST_SKIP() << "no Direct3D object in this build";
         m_proxy = std::make_unique<Direct3DProxy>(m_real);
@@ -84,25 +89,30 @@ TEST_F(DisplayTest, FormatForEachDepthAndAdapter) {
         BYTE fullscreen;
         BYTE depth;
         std::set<D3DFORMAT> refused;
+        std::set<D3DFORMAT> accepted;
         HRESULT result;
         D3DFORMAT format;  // 0 stands for the desktop's format in a window
         const char* logged;
     };
+    const D3DFORMAT none = static_cast<D3DFORMAT>(0);
+    // clang-format off
     const Case cases[] = {
-        {"window ignores the depth", 0, 16, {}, S_OK, static_cast<D3DFORMAT>(0), nullptr},
-        {"16-bit", 1, 16, {}, S_OK, D3DFMT_R5G6B5, nullptr},
-        {"16-bit without R5G6B5", 1, 16, {D3DFMT_R5G6B5}, S_OK, D3DFMT_X1R5G5B5, nullptr},
-        {"16-bit without any", 1, 16, {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5}, S_OK, static_cast<D3DFORMAT>(0),
+        {"window ignores the depth", 0, 16, {}, {}, S_OK, none, nullptr},
+        {"16-bit", 1, 16, {}, {}, S_OK, D3DFMT_R5G6B5, nullptr},
+        {"16-bit without R5G6B5", 1, 16, {D3DFMT_R5G6B5}, {D3DFMT_X1R5G5B5}, S_OK, D3DFMT_X1R5G5B5, nullptr},
+        {"16-bit without any", 1, 16, {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5}, {}, S_OK, none,
          "kvFind16BitMode failed to find a usable mode\n"},
-        {"32-bit", 1, 32, {}, S_OK, D3DFMT_X8R8G8B8, nullptr},
-        {"32-bit without X8R8G8B8", 1, 32, {D3DFMT_X8R8G8B8}, S_OK, static_cast<D3DFORMAT>(0),
+        {"32-bit", 1, 32, {}, {}, S_OK, D3DFMT_X8R8G8B8, nullptr},
+        {"32-bit without X8R8G8B8", 1, 32, {D3DFMT_X8R8G8B8}, {}, S_OK, none,
          "kvFind32BitMode failed to find a usable mode\n"},
-        {"24-bit", 1, 24, {}, E_FAIL, static_cast<D3DFORMAT>(0), "kvGetFormat: called with invalid depth\n"},
+        {"24-bit", 1, 24, {}, {}, E_FAIL, none, "kvGetFormat: called with invalid depth\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kvResetLog();
         m_proxy->refusedModes = c.refused;
+        m_proxy->acceptedModes = c.accepted;
         D3DFORMAT format = static_cast<D3DFORMAT>(-1);
         EXPECT_EQ(kvGetFormat(m_proxy.get(), c.fullscreen, c.depth, &format), c.result);
         EXPECT_EQ(format, c.fullscreen ? c.format : Desktop());
@@ -116,8 +126,8 @@ TEST_F(DisplayTest, FormatForEachDepthAndAdapter) {
 
 TEST_F(DisplayTest, MultisampleIsAskedForTwoSamplesOnly) {
     EXPECT_EQ(kvCheckMultiSample(m_proxy.get(), 1, D3DFMT_X8R8G8B8),
-              SUCCEEDED(m_real->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, FALSE,
-                                                           D3DMULTISAMPLE_2_SAMPLES, nullptr))
+              SUCCEEDED(m_real->CheckDeviceMultiSampleType(
+                  0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, FALSE, D3DMULTISAMPLE_2_SAMPLES, nullptr))
                   ? D3DMULTISAMPLE_2_SAMPLES
                   : D3DMULTISAMPLE_NONE);
     m_proxy->refuseTwoSamples = true;
@@ -131,8 +141,8 @@ TEST_F(DisplayTest, DeviceCreatedWithoutRefusedMultisamplingAndInTheDesktopForma
     m_proxy->refuseTwoSamples = true;
     IDirect3DDevice9* device = nullptr;
     D3DPRESENT_PARAMETERS params{};
-    kvCreateDevice(m_proxy.get(), 0, nullptr, 320, 240, static_cast<D3DFORMAT>(0), D3DFMT_D16, &device, &params, 0,
-                   1);
+    kvCreateDevice(m_proxy.get(), 0, nullptr, 320, 240, static_cast<D3DFORMAT>(0), D3DFMT_D16,
+                   &device, &params, 0, 1);
     EXPECT_EQ(m_proxy->createdWith.MultiSampleType, D3DMULTISAMPLE_NONE);
     EXPECT_EQ(m_proxy->createdWith.BackBufferFormat, Desktop());
     EXPECT_EQ(m_proxy->createdWith.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);

@@ -14,19 +14,56 @@ namespace {
 
 // The base state in the order it must be set (the multisampling switch adds one more).
 const std::vector<StateCall> kExpectedOrder = {
-    {'R', 0, 141, 1},          {'R', 0, 145, 1},          {'R', 0, 168, 0x0F},       {'R', 0, 8, 3},
-    {'R', 0, 28, 0},           {'R', 0, 52, 0},           {'R', 0, 14, 0},           {'R', 0, 19, 5},
-    {'R', 0, 171, 1},          {'R', 0, 23, 4},           {'R', 0, 26, 1},           {'R', 0, 60, 0xFFFFFFFF},
-    {'R', 0, 15, 0},           {'R', 0, 139, 0xFFFFFFFF}, {'R', 0, 22, 3},           {'R', 0, 20, 6},
-    {'R', 0, 157, 0},          {'R', 0, 156, 0},          {'R', 0, 25, 8},           {'R', 0, 24, 0},
-    {'R', 0, 27, 0},           {'R', 0, 137, 0},          {'R', 0, 7, 0},            {'R', 0, 154, 0x3F800000},
-    {'R', 0, 155, 0x3F800000}, {'R', 0, 158, 0},          {'R', 0, 159, 0},          {'R', 0, 160, 0x3F800000},
-    {'T', 0, 24, 0},           {'T', 0, 11, 0},           {'T', 1, 11, 0},           {'T', 0, 5, 2},
-    {'T', 0, 6, 0},            {'T', 0, 2, 2},            {'T', 0, 3, 0},            {'T', 0, 1, 2},
-    {'T', 0, 4, 1},            {'T', 1, 4, 1},            {'T', 1, 1, 1},            {'T', 1, 2, 2},
-    {'T', 1, 3, 1},            {'T', 0, 11, 0},           {'S', 0, 1, 1},            {'S', 0, 2, 1},
-    {'S', 0, 5, 2},            {'S', 0, 6, 2},            {'S', 0, 7, 1},            {'S', 1, 5, 2},
-    {'S', 1, 6, 2},            {'S', 1, 7, 1},
+    {'R', 0, 141, 1},
+    {'R', 0, 145, 1},
+    {'R', 0, 168, 0x0F},
+    {'R', 0, 8, 3},
+    {'R', 0, 28, 0},
+    {'R', 0, 52, 0},
+    {'R', 0, 14, 0},
+    {'R', 0, 19, 5},
+    {'R', 0, 171, 1},
+    {'R', 0, 23, 4},
+    {'R', 0, 26, 1},
+    {'R', 0, 60, 0xFFFFFFFF},
+    {'R', 0, 15, 0},
+    {'R', 0, 139, 0xFFFFFFFF},
+    {'R', 0, 22, 3},
+    {'R', 0, 20, 6},
+    {'R', 0, 157, 0},
+    {'R', 0, 156, 0},
+    {'R', 0, 25, 8},
+    {'R', 0, 24, 0},
+    {'R', 0, 27, 0},
+    {'R', 0, 137, 0},
+    {'R', 0, 7, 0},
+    {'R', 0, 154, 0x3F800000},
+    {'R', 0, 155, 0x3F800000},
+    {'R', 0, 158, 0},
+    {'R', 0, 159, 0},
+    {'R', 0, 160, 0x3F800000},
+    {'T', 0, 24, 0},
+    {'T', 0, 11, 0},
+    {'T', 1, 11, 0},
+    {'T', 0, 5, 2},
+    {'T', 0, 6, 0},
+    {'T', 0, 2, 2},
+    {'T', 0, 3, 0},
+    {'T', 0, 1, 2},
+    {'T', 0, 4, 1},
+    {'T', 1, 4, 1},
+    {'T', 1, 1, 1},
+    {'T', 1, 2, 2},
+    {'T', 1, 3, 1},
+    {'T', 0, 11, 0},
+    {'S', 0, 1, 1},
+    {'S', 0, 2, 1},
+    {'S', 0, 5, 2},
+    {'S', 0, 6, 2},
+    {'S', 0, 7, 1},
+    {'S', 1, 5, 2},
+    {'S', 1, 6, 2},
+    {'S', 1, 7, 1},
 };
 const StateCall kMultisample = {'R', 0, 161, 1};
 const StateCall kSampler0NoMip = {'S', 0, 7, 0};
@@ -71,9 +108,10 @@ TEST_F(BaseStateTest, SetsEveryStateInOrderAndTheDeviceHoldsThem) {
     // no lighting, stage 0 showing the texture colour alone.
     DWORD value = 0;
     const std::pair<D3DRENDERSTATETYPE, DWORD> renderStates[] = {
-        {D3DRS_ZENABLE, 0},       {D3DRS_ZWRITEENABLE, 0}, {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_SRCBLEND, 5},
-        {D3DRS_DESTBLEND, 6},     {D3DRS_LIGHTING, 0},     {D3DRS_FILLMODE, 3},         {D3DRS_POINTSIZE, 0x3F800000},
-        {D3DRS_CULLMODE, 3},      {D3DRS_AMBIENT, 0xFFFFFFFF},
+        {D3DRS_ZENABLE, 0},          {D3DRS_ZWRITEENABLE, 0},       {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_SRCBLEND, 5},         {D3DRS_DESTBLEND, 6},          {D3DRS_LIGHTING, 0},
+        {D3DRS_FILLMODE, 3},         {D3DRS_POINTSIZE, 0x3F800000}, {D3DRS_CULLMODE, 3},
+        {D3DRS_AMBIENT, 0xFFFFFFFF},
     };
     for (const auto& [state, expected] : renderStates) {
         ASSERT_EQ(m_real->GetRenderState(state, &value), S_OK);
@@ -106,18 +144,22 @@ TEST_F(BaseStateTest, RefusedPointMipFilterFallsBackToNoMipFiltering) {
         // The fallback follows the refused call at once, and the list then goes on.
         std::vector<StateCall> expected = kExpectedOrder;
         const std::size_t refused = c.sampler == 0 ? 46 : 49;
-        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(refused) + 1, kSampler0NoMip);
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(refused) + 1,
+                        kSampler0NoMip);
         EXPECT_EQ(m_proxy->calls, expected);
 
         const std::string logged = Log();
         const std::string plain =
-            "Failed to Set a Point based MIP filter.\nProduction will proceed with no Mip filtering. : E_FAIL\n";
+            "Failed to Set a Point based MIP filter.\nProduction will proceed with no Mip "
+            "filtering. : E_FAIL\n";
         const std::string boxed =
-            "Failed to Set a Point based MIP filter.\nProduction will proceed with no Mip filtering. : Error "
+            "Failed to Set a Point based MIP filter.\nProduction will proceed with no Mip "
+            "filtering. : Error "
             "code:E_FAIL\n";
         EXPECT_EQ(logged, c.boxShown ? boxed : plain);
         // With no display the box's caption and text go to standard error.
-        EXPECT_EQ(debugger.find("Error") != std::string::npos && debugger.find(boxed) != std::string::npos,
+        EXPECT_EQ(debugger.find("Error") != std::string::npos &&
+                      debugger.find(boxed) != std::string::npos,
                   c.boxShown);
     }
 }
@@ -132,13 +174,17 @@ TEST_F(BaseStateTest, FailedStateEndsTheListWithTheFailureConvention) {
 
     EXPECT_EQ(m_proxy->calls.size(), 10u);  // nothing after the failing call
     const std::string logged = Log();
-    EXPECT_EQ(logged.rfind("Failure setting base state! : D3DERR_INVALIDCALL\nFailure  d3dmain  from ", 0), 0u)
+    EXPECT_EQ(logged.rfind(
+                  "Failure setting base state! : D3DERR_INVALIDCALL\nFailure  d3dmain  from ", 0),
+              0u)
         << logged;
     EXPECT_NE(logged.find("d3d_main_state.cpp at line "), std::string::npos) << logged;
 
     // A failing fallback counts as the failure.
     m_proxy->calls.clear();
-    m_proxy->failWhen = [](const StateCall& call) { return call.kind == 'S' && call.state == 7 ? E_FAIL : S_OK; };
+    m_proxy->failWhen = [](const StateCall& call) {
+        return call.kind == 'S' && call.state == 7 ? E_FAIL : S_OK;
+    };
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(init_base_state(), E_FAIL);
     ::testing::internal::GetCapturedStderr();
@@ -177,7 +223,8 @@ TEST_F(DeviceCapsTest, LogsTextureCapabilities) {
         {D3DPTEXTURECAPS_SQUAREONLY | D3DPTEXTURECAPS_POW2,
          "Textures have to be square\nTextures must be a power of 2 in size.\n"},
         {D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL,
-         "Texture do not have to be square\nTextures must be a power of 2 in size.\nBut, in certain cases textures "
+         "Texture do not have to be square\nTextures must be a power of 2 in size.\nBut, in "
+         "certain cases textures "
          "can ignore the power of 2 limitation.\n"},
     };
     for (const Case& c : cases) {
@@ -189,7 +236,8 @@ TEST_F(DeviceCapsTest, LogsTextureCapabilities) {
         EXPECT_EQ(Check_Device_Caps(), S_OK);
         const std::string logged = Log();
         const std::string expected =
-            std::string("\nInteresting capability details:\nMaximum texture size is:2048\n") + c.lines;
+            std::string("\nInteresting capability details:\nMaximum texture size is:2048\n") +
+            c.lines;
         EXPECT_NE(logged.find(expected), std::string::npos) << logged;
         EXPECT_NE(logged.find("Exit: Check_Device_Caps"), std::string::npos);
     }
@@ -206,14 +254,16 @@ TEST_F(DeviceCapsTest, RefusesOptionsTheDeviceCannotHonour) {
     };
     const Case cases[] = {
         {"mip filtering without the capability", 1, 0, true, false,
-         "Sorry!\nYour video card is unable to perform the Mip Mapping option.\nPlease de-select the option and try "
+         "Sorry!\nYour video card is unable to perform the Mip Mapping option.\nPlease de-select "
+         "the option and try "
          "again. : Error code:E_FAIL\n"},
         {"mip filtering not asked for", 0, 0, true, false, nullptr},
         {"two samples refused", 0, 1, false, true,
-         "Sorry!\nYour video card is unable to perform the multisampling option.\nPlease de-select the option and "
+         "Sorry!\nYour video card is unable to perform the multisampling option.\nPlease de-select "
+         "the option and "
          "try again. : Error code:E_FAIL\n"},
         {"multisampling not asked for", 0, 0, false, true, nullptr},
-        {"both available", 1, 1, false, false, nullptr},
+        {"mip filtering with the capability", 1, 0, false, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

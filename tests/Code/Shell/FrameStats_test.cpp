@@ -22,7 +22,8 @@ TEST(FrameRateFile, SecondsCloseOnlyAfterMoreThanOneThousandMilliseconds) {
     TempDir dir(true);
     FrameStats stats;
     StartFrameStats(stats, 0);
-    for (DWORD t = 100; t <= 1000; t += 100) CountFrame(stats, t);  // 1000 ms exactly: still the first second
+    for (DWORD t = 100; t <= 1000; t += 100)
+        CountFrame(stats, t);  // 1000 ms exactly: still the first second
     EXPECT_EQ(stats.framesThisSecond, 10u);
     CountFrame(stats, 1001);  // the eleventh frame closes the second
     EXPECT_EQ(stats.lowest, 11);

@@ -13,7 +13,8 @@ namespace {
 struct ArgsCase {
     std::string line;
     HRESULT result;
-    std::array<const char*, 5> names;  // level, music, beat script, camera, butterfly; null = not given
+    std::array<const char*, 5>
+        names;  // level, music, beat script, camera, butterfly; null = not given
     int debug;
 };
 
@@ -50,7 +51,10 @@ TEST_F(GetArgsTest, CommandLinesGiveNamesDebugOrFailure) {
         {"-dxyz", S_OK, {}, 1},
         {"-bmuseum.bsp -d", S_OK, {"museum.bsp"}, 1},
         {"-b", S_OK, {""}, 0},
-        {"-ba.bsp\t-mb.mp3\n-tc.txt   -cd.pth -ye.pth", S_OK, {"a.bsp", "b.mp3", "c.txt", "d.pth", "e.pth"}, 0},
+        {"-ba.bsp\t-mb.mp3\n-tc.txt   -cd.pth -ye.pth",
+         S_OK,
+         {"a.bsp", "b.mp3", "c.txt", "d.pth", "e.pth"},
+         0},
         {"-bfirst.bsp -bsecond.bsp", S_OK, {"second.bsp"}, 0},
         {"-b" + longName, S_OK, {longName.c_str()}, 0},
         {"-x", E_FAIL, {}, 0},
@@ -111,9 +115,10 @@ TEST_F(GetArgsTest, WithoutDebugNothingIsWritten) {
 TEST(UsageText, NamesTheExecutableAndEverySwitch) {
     char text[256];
     BuildUsageText("havrenna", text, sizeof text);
-    EXPECT_STREQ(text,
-                 "Usage: havrenna [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] [-c<CameraFile>] "
-                 "[-y<ButterflyFile>] [-d<for debug>]");
+    EXPECT_STREQ(
+        text,
+        "Usage: havrenna [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] [-c<CameraFile>] "
+        "[-y<ButterflyFile>] [-d<for debug>]");
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ protected:
         g_d3d_device = nullptr;
         if (m_device) m_device->Release();
     }
-    void Post(UINT message, WPARAM wParam = 0) { ASSERT_TRUE(PostMessageA(m_window, message, wParam, 0)); }
+    void Post(UINT message, WPARAM wParam = 0) {
+        ASSERT_TRUE(PostMessageA(m_window, message, wParam, 0));
+    }
 
     HWND m_window = nullptr;
     IDirect3DDevice9* m_device = nullptr;
