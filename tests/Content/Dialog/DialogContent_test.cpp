@@ -5,6 +5,8 @@
 #include "Content/Dialog/IconWriter.h"
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/system/Icon.h"
+#include "Platform/system/Resources.h"
+#include "Platform/system/Window.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ TEST(DialogContent, IconsDecodeWithTheirMaskAndGroups) {
     EXPECT_EQ(PickLargestIcon(group.data(), group.size()), 2);
     const IconBytes single = WriteIconGroup({{32, 744, 3}});
     EXPECT_EQ(PickLargestIcon(single.data(), single.size()), 3);
+
+    // The window class icon 134 is found through its group, as the show's window asks for it.
+    const IconBytes icon = WriteIconImage(dialogart::PaintEmblem(32), kPalette);
+    const IconBytes group134 = WriteIconGroup({{32, std::uint32_t(icon.size()), 3}});
+    RegisterStoreItem(RT_ICON, MAKEINTRESOURCEA(3), icon.data(), DWORD(icon.size()));
+    RegisterStoreItem(RT_GROUP_ICON, MAKEINTRESOURCEA(134), group134.data(), DWORD(group134.size()));
+    EXPECT_NE(LoadIconA(nullptr, MAKEINTRESOURCEA(134)), nullptr);
 }
 
 TEST(DialogContent, PictureIsAJpegOfTheAskedSizeAndTheSameEveryTime) {
