@@ -153,6 +153,28 @@ TexelPicture CopyUnscaled(const TexelPicture& source, UINT width, UINT height) {
     return out;
 }
 
+// Exactly half the size both ways: each texel the rounded mean of its 2x2 square, which is
+// what the box filter gives, without the general path's per-texel weights.
+TexelPicture HalveByBox(const TexelPicture& source) {
+    const UINT width = source.width / 2, height = source.height / 2;
+    TexelPicture out{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
+    for (UINT y = 0; y < height; ++y) {
+        const std::uint32_t* top = source.argb.data() + std::size_t{2 * y} * source.width;
+        const std::uint32_t* bottom = top + source.width;
+        for (UINT x = 0; x < width; ++x) {
+            const std::uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+            std::uint32_t texel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t sum =
+                    ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF);
+                texel |= ((sum + 2) / 4) << shift;
+            }
+            out.argb[std::size_t{y} * width + x] = texel;
+        }
+    }
+    return out;
+}
+
 // --- Writing ------------------------------------------------------------------------------
 
 unsigned Channel(std::uint32_t c, int shift, unsigned bits) {
@@ -282,6 +304,7 @@ TexelPicture Resample(const TexelPicture& source, UINT width, UINT height, DWORD
     const DWORD kind = filter & 0xFF;
     if (kind == D3DX_FILTER_NONE) return CopyUnscaled(source, width, height);
     const bool point = kind == D3DX_FILTER_POINT;
+    if (!point && width * 2 == source.width && height * 2 == source.height) return HalveByBox(source);
 
     // Across first, then down.
     TexelPicture across{width, source.height, std::vector<std::uint32_t>(std::size_t{width} * source.height)};

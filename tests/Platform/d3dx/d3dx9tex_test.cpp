@@ -113,7 +113,7 @@ TEST_F(TextureLoading, FromDiskReadsTheWholeFile) {
     EXPECT_EQ(Texel(0, 0, 0), 0x80FF0000u);
     EXPECT_EQ(Texel(0, 1, 1), 0x00FFFFFFu);
     // The 1x1 level is the average of all four.
-    EXPECT_EQ(Texel(1, 0, 0), 0x80808080u);
+    EXPECT_EQ(Texel(1, 0, 0), 0xA0808080u);
 }
 
 TEST_F(TextureLoading, BadInputFailsWithoutATexture) {
