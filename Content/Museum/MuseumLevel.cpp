@@ -72,7 +72,7 @@ public:
         LevelDescription& d = m_plan.level;
         d.worldspawn.Set("message", "Havrenna Museum of Demo Art");
         d.ambient = {0.10, 0.10, 0.12};
-        d.luxelSize = 20;
+        d.luxelSize = 32;
         DeclareTextureSizes();
         for (const RoomStyle& r : kRooms)
             m_plan.rooms.push_back({r.name, {r.minX, -r.halfY, 0}, {r.maxX, r.halfY, r.height}});
@@ -125,6 +125,7 @@ private:
                 d().SetBoxSide(b, side > 0 ? level::kBoxMaxY : level::kBoxMinY, tex::kCaulk);
             }
             Hints(r);
+            Trim(r);
         }
         // End walls and the walls between rooms.
         const RoomStyle& first = kRooms[0];
@@ -138,20 +139,33 @@ private:
         for (int i = 0; i + 1 < kRoomCount; ++i) DividingWall(i);
     }
 
-    // Hint brushes cut each room into cells about a quarter of a bay wide and two storeys
-    // high, so visibility is decided cell by cell rather than room by room.
+    // Hint brushes cut each room into cells of about kHintCell square, floor to ceiling, so
+    // visibility is decided cell by cell rather than room by room. (Cutting the height too
+    // makes the portal flow many times slower for little gain: the eye stays low.)
     void Hints(const RoomStyle& r) {
-        const int nx = std::max(1, static_cast<int>(std::lround((r.maxX - r.minX) / 256)));
-        const int ny = std::max(1, static_cast<int>(std::lround(2 * r.halfY / 256)));
-        const double zs[] = {0, 176, r.height};
+        constexpr double kHintCell = 176;
+        const int nx = std::max(1, static_cast<int>(std::lround((r.maxX - r.minX) / kHintCell)));
+        const int ny = std::max(1, static_cast<int>(std::lround(2 * r.halfY / kHintCell)));
         for (int i = 0; i < nx; ++i)
-            for (int j = 0; j < ny; ++j)
-                for (int k = 0; k < 2; ++k) {
-                    const Vec3 mn{r.minX + (r.maxX - r.minX) * i / nx, -r.halfY + 2 * r.halfY * j / ny, zs[k]};
-                    const Vec3 mx{r.minX + (r.maxX - r.minX) * (i + 1) / nx, -r.halfY + 2 * r.halfY * (j + 1) / ny,
-                                  zs[k + 1]};
-                    d().AddBox(mn, mx, tex::kHint, {}, BrushKind::Hint);
-                }
+            for (int j = 0; j < ny; ++j) {
+                const Vec3 mn{r.minX + (r.maxX - r.minX) * i / nx, -r.halfY + 2 * r.halfY * j / ny, 0};
+                const Vec3 mx{r.minX + (r.maxX - r.minX) * (i + 1) / nx, -r.halfY + 2 * r.halfY * (j + 1) / ny,
+                              r.height};
+                d().AddBox(mn, mx, tex::kHint, {}, BrushKind::Hint);
+            }
+    }
+
+    // Brass skirting along the foot of the long walls, in lengths of about a bay.
+    void Trim(const RoomStyle& r) {
+        const int pieces = std::max(1, static_cast<int>(std::lround((r.maxX - r.minX) / 320)));
+        const double length = (r.maxX - r.minX) / pieces;
+        for (int side = -1; side <= 1; side += 2)
+            for (int k = 0; k < pieces; ++k) {
+                const double x0 = r.minX + length * k + 24, x1 = r.minX + length * (k + 1) - 24;
+                const double yin = side * (r.halfY - 3), yout = side * r.halfY;
+                d().AddBox({x0, std::min(yin, yout), 0}, {x1, std::max(yin, yout), 10}, tex::kTrimBrass, Tiled(0.25),
+                           BrushKind::Detail);
+            }
     }
 
     void DividingWall(int i) {
@@ -172,6 +186,14 @@ private:
             d().SetBoxSide(brush, level::kBoxMaxX, *b.wall, Tiled(1.0));
             return brush;
         };
+        // Stone architraves frame the opening on both faces of the wall.
+        for (int face = 0; face < 2; ++face) {
+            const double xa = face == 0 ? door.wallMinX - 6 : door.wallMaxX;
+            const double xb = face == 0 ? door.wallMinX : door.wallMaxX + 6;
+            d().AddBox({xa, y0 - 16, 0}, {xb, y0, door.height + 16}, tex::kStone, Tiled(0.5), BrushKind::Detail);
+            d().AddBox({xa, y1, 0}, {xb, y1 + 16, door.height + 16}, tex::kStone, Tiled(0.5), BrushKind::Detail);
+            d().AddBox({xa, y0, door.height}, {xb, y1, door.height + 16}, tex::kStone, Tiled(0.5), BrushKind::Detail);
+        }
         d().SetBoxSide(piece(-y, y0, 0, top), level::kBoxMaxY, tex::kStone, Tiled(0.5));
         d().SetBoxSide(piece(y1, y, 0, top), level::kBoxMinY, tex::kStone, Tiled(0.5));
         d().SetBoxSide(piece(y0, y1, door.height, top), level::kBoxMinZ, tex::kStone, Tiled(0.5));
@@ -254,12 +276,7 @@ private:
                 const int side = s == 0 ? firstSide : -firstSide;
                 if (placed < count) PlaceExhibit(next + placed++, room, x, side);
             }
-            // Skirting along both walls of the bay, a lamp over its middle.
-            for (int side = -1; side <= 1; side += 2) {
-                const double yin = side * (r.halfY - 3), yout = side * r.halfY;
-                d().AddBox({x - bay / 2 + 20, std::min(yin, yout), 0}, {x + bay / 2 - 20, std::max(yin, yout), 10},
-                           tex::kTrimBrass, Tiled(0.25), BrushKind::Detail);
-            }
+            // A lamp over the middle of the bay.
             AddMesh(LampMesh(tex::kLampBrass, {x, 0, r.height}, 96));
             d().AddLight({x, 0, r.height - 110}, {1.0, 0.8, 0.5}, 1.05, 620);
         }
