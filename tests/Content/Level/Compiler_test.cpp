@@ -260,6 +260,8 @@ TEST(Validator, RejectsDamagedFiles) {
         {"face vertices past the end", kLumpFaces, 16, 1000000},
         {"leaf cluster past the clusters", kLumpLeaves, 0, 100000},
         {"node child loops to the root", kLumpNodes, 4, 0},
+        {"leaf corner that cannot be negated", kLumpLeaves, 12, INT32_MIN},
+        {"visibility rows shorter than the lump", kLumpVisibility, 4, 0},
     };
     for (const Case& k : cases) {
         const auto b = patched(k.lump, k.offset, k.value);
