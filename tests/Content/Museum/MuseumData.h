@@ -17,7 +17,7 @@ namespace museum::testing {
 
 inline std::vector<std::uint8_t> ReadDataFile(const std::string& name) {
     const char* dir = std::getenv("HAVRENNA_DATA_DIR");
-    std::ifstream file(std::string(dir ? dir : "data") + "/" + name, std::ios::binary);
+    std::ifstream file(std::string(dir ? dir : HAVRENNA_BUILT_DATA_DIR) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

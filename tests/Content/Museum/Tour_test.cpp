@@ -138,6 +138,9 @@ TEST(Tour, PlaquesButterflyAndCubeAreInViewWhenTheyPlay) {
     for (double t = 0; t < 18.0; t += kStep) {
         const Vec3 butterfly = EvalQuadratic(m.butterfly.position, static_cast<float>(t));
         ASSERT_TRUE(InView(CameraAt(m.camera, t), butterfly, NearPlaneAt(t))) << "t = " << t;
+        // It always has a heading to turn its body along, never straight up or down.
+        const Vec3 heading = EvalQuadratic(m.butterfly.target, static_cast<float>(t)) - butterfly;
+        ASSERT_GT(std::hypot(heading.x, heading.z), 5.0) << "t = " << t;
     }
     // It ends its flight right in front of the eye.
     const View end = CameraAt(m.camera, 17.9);
