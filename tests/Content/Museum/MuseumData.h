@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,11 @@ namespace museum::testing {
 
 inline std::vector<std::uint8_t> ReadDataFile(const std::string& name) {
     const char* dir = std::getenv("HAVRENNA_DATA_DIR");
-    std::ifstream file(std::string(dir ? dir : HAVRENNA_BUILT_DATA_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ifstream file(std::string(dir ? dir : HAVRENNA_BUILT_DATA_DIR) + "/" + name, std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, file.tellg())));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file ? bytes : std::vector<std::uint8_t>{};
 }
 
 struct MuseumData {
