@@ -79,24 +79,20 @@ DetailMesh FrameMesh(const std::string& texture, const Vec3& centre, const Vec3&
             AddVertex(mesh, pa, 0.0, v);
             AddVertex(mesh, pb, Length(pb - pa) / 64.0, v);
         }
-        // Strip between profile points k and k + 1, facing away from the wall.
+        // Strip between profile points k and k + 1. Its outside is the profile's tangent
+        // turned a quarter towards the opening: the lip faces the picture, the top faces
+        // the room, the outer edge faces the wall around.
         for (int k = 0; k + 1 < n; ++k) {
             const int a0 = first + 2 * k, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
-            AddQuad(mesh, a0, b0, b1, a1);
+            const double dAcross = (kMoulding[k + 1].first - kMoulding[k].first) * border;
+            const double dLift = (kMoulding[k + 1].second - kMoulding[k].second) * depth;
+            const Vec3 outside = out * (-dLift) + normal * dAcross;
+            const Vec3& p0 = mesh.vertices[static_cast<size_t>(a0)].position;
+            const Vec3& p1 = mesh.vertices[static_cast<size_t>(b0)].position;
+            const Vec3& p2 = mesh.vertices[static_cast<size_t>(b1)].position;
+            if (Dot(Cross(p1 - p0, p2 - p0), outside) >= 0) AddQuad(mesh, a0, b0, b1, a1);
+            else AddQuad(mesh, a0, a1, b1, b0);
         }
-    }
-    // Make every triangle face away from the wall: flip those whose normal points into it.
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const Vec3& p0 = mesh.vertices[static_cast<size_t>(mesh.indices[t])].position;
-        const Vec3& p1 = mesh.vertices[static_cast<size_t>(mesh.indices[t + 1])].position;
-        const Vec3& p2 = mesh.vertices[static_cast<size_t>(mesh.indices[t + 2])].position;
-        const Vec3 c = (p0 + p1 + p2) * (1.0 / 3.0);
-        const Vec3 tri = Cross(p1 - p0, p2 - p0);
-        // Outward of the moulding: away from the wall and away from the opening's centre.
-        const Vec3 fromCentre = c - centre;
-        const Vec3 lateral = fromCentre - normal * Dot(fromCentre, normal);
-        const Vec3 expected = normal + Normalized(lateral) * 0.5;
-        if (Dot(tri, expected) < 0) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
     }
     return mesh;
 }
