@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,7 +147,7 @@ void BM_VisibilityPass(benchmark::State& state) {
         level.m_frustum.ExtractPlanes(level.m_camera.m_matFrustumView);
         level.MarkVisibleFaces(D3DXVECTOR3(eye.x, eye.y, -eye.z));
         benchmark::DoNotOptimize(level.m_FaceVisible.GetWords());
-        for (int f = 0; f < level.m_nFaces; ++f) marked += level.m_FaceVisible.IsSet(f);
+        for (int w = 0; w < level.m_FaceVisible.GetWordCount(); ++w) marked += std::popcount(level.m_FaceVisible.GetWords()[w]);
     }
     state.counters["faces_marked"] = benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
     state.counters["faces_total"] = level.m_nFaces;

@@ -44,6 +44,13 @@ int CountDifferentPixels(const ArgbImage& a, const ArgbImage& b) {
 
 constexpr std::uint32_t kClearGrey = 0x7F7F7F;
 
+// Pixels where the level was drawn with some light: neither the clear colour nor black.
+int CountLitPixels(const ArgbImage& image) {
+    int lit = 0;
+    for (std::uint32_t p : image.pixels) lit += (p & 0xFFFFFF) != kClearGrey && (p & 0xFFFFFF) != 0;
+    return lit;
+}
+
 class GalleryLevel : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -80,6 +87,8 @@ protected:
         options.gamma = gamma;
         const HRESULT hr = m_show.Open(files, options);
         if (hr == E_NOTIMPL) return false;
+        // The shell's base state turns lighting off; until the runner applies it, do so here.
+        if (SUCCEEDED(hr)) m_show.Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
         EXPECT_EQ(hr, S_OK);
         return SUCCEEDED(hr);
     }
@@ -115,7 +124,7 @@ TEST_F(GalleryLevel, CulledFrameIsPixelIdenticalToEveryFaceDrawn) {
         ASSERT_EQ(m_show.RenderFrame(2.0f, &everything), S_OK) << view.what;
         const int drawnAll = level.m_nDrawnFaces;
         EXPECT_LT(drawnCulled, drawnAll) << view.what;
-        EXPECT_GT(drawnCulled, 0) << view.what;
+        EXPECT_GT(CountLitPixels(culled), static_cast<int>(culled.pixels.size() / 4)) << view.what;
         EXPECT_EQ(CountDifferentPixels(culled, everything), 0) << view.what;
     }
 }
@@ -154,8 +163,10 @@ TEST_F(GalleryLevel, LightmapsLightTheWallsAndGammaZeroDarkensThem) {
 
 TEST_F(GalleryLevel, NearPlaneComesInOnlyBetweenSeventeenAndNineteenSeconds) {
     if (!Open()) GTEST_SKIP() << "no headless device";
-    // Five units from the west wall: inside the usual near distance of ten.
-    HoldCamera(m_show.Level(), RenderSpace(37, 200, 120), RenderSpace(0, 200, 120));
+    // Five units from the west wall, looking at it half sideways: the wall at the centre is
+    // about seven units away, inside the usual near distance of ten, while the room's leaf
+    // still reaches well into the culling frustum.
+    HoldCamera(m_show.Level(), RenderSpace(37, 200, 120), RenderSpace(0, 237, 120));
     ArgbImage before, during, after;
     ASSERT_EQ(m_show.RenderFrame(16.5f, &before), S_OK);
     ASSERT_EQ(m_show.RenderFrame(18.0f, &during), S_OK);
