@@ -36,6 +36,9 @@ protected:
         m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
         m_device->SetTexture(0, nullptr);
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         m_device->BeginScene();
         EXPECT_EQ(mesh->DrawSubset(subset), S_OK);
@@ -147,8 +150,9 @@ Frame Up { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,5,0,1;;}
     ASSERT_EQ(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
     const auto* p = static_cast<const float*>(data);
     EXPECT_EQ(p[0], -2.0f);                 // first mesh moved left
-    EXPECT_EQ(p[3 * 4 + 1], 5.0f);          // second mesh scaled (inner) then raised (outer)
-    EXPECT_EQ(p[3 * 5 + 1], 7.0f);          // (0, 1) * 2 + (0, 5)
+    EXPECT_EQ(p[3 * 4 + 1], 7.0f);          // second mesh scaled (inner) then raised (outer):
+    EXPECT_EQ(p[3 * 5 + 0], 2.0f);          // (0, 1) * 2 + (0, 5) and (1, 0) * 2 + (0, 5)
+    EXPECT_EQ(p[3 * 5 + 1], 5.0f);
     mesh->UnlockVertexBuffer();
 
     ID3DXMesh* withNormals = nullptr;
