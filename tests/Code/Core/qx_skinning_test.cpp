@@ -1,0 +1,169 @@
+#include "Code/Core/qx_skinning.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Content/Art/Encode.h"
+#include "Content/Models/Butterfly.h"
+#include "Content/Models/XFileWriter.h"
+#include "ModelFixture.h"
+
+namespace {
+
+using modeltest::AddItem;
+
+const char kIdentity[] = "1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;;";
+
+// Frame "Holder" carries two meshes: a skinned triangle (bones "BoneA" and "BoneB") and a
+// plain one with normals of its own. Frame "Plain" carries a mesh without normals or materials.
+std::string TwoContainers(const char* secondBone) {
+    return std::string(R"(xof 0303txt 0032
+Frame Holder {
+ FrameTransformMatrix { )") + kIdentity + R"( }
+ Mesh Skinned {
+  4; 0;0;0;, 0;1;0;, 1;0;0;, 1;1;0;;
+  2; 3;0,1,2;, 3;2,1,3;;
+  MeshMaterialList { 1; 2; 0, 0;; Material { 0.2;0.4;0.6;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { "no_such_texture.tga"; } } }
+  XSkinMeshHeader { 2; 2; 2; }
+  SkinWeights { "BoneA"; 4; 0, 1, 2, 3; 1, 1, 0.5, 0.5; )" + kIdentity + R"( }
+  SkinWeights { ")" + secondBone + R"("; 2; 2, 3; 0.5, 0.5; )" + kIdentity + R"( }
+ }
+ Mesh WithNormals {
+  3; 0;0;0;, 0;1;0;, 1;0;0;;
+  1; 3;0,1,2;;
+  MeshNormals { 1; 0.6;0.8;0;; 1; 3;0,0,0;; }
+ }
+ Frame BoneA { FrameTransformMatrix { )" + kIdentity + R"( }
+  Frame BoneB { FrameTransformMatrix { )" + kIdentity + R"( } }
+ }
+}
+Frame Plain {
+ FrameTransformMatrix { )" + kIdentity + R"( }
+ Mesh Bare { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }
+}
+)";
+}
+
+class SkinMeshTest : public modeltest::DeviceTest {
+protected:
+    static void SetUpTestSuite() {
+        AddItem("X", "SKIN_TWO_CONTAINERS.X", TwoContainers("BoneB"));
+        AddItem("X", "SKIN_LOST_BONE.X", TwoContainers("NoSuchFrame"));
+        const std::string text = xfile::WriteXFileText(models::MakeButterfly());
+        AddItem("X", "BUTT2.X", text);
+        AddItem(RT_RCDATA, "BUTTRFLY.TGA", art::EncodeTga(models::PaintButterflyTexture(), true));
+    }
+};
+
+SkinFrame* Frame(CSkinMesh9& mesh, const char* name) {
+    return static_cast<SkinFrame*>(D3DXFrameFind(mesh.GetFrameRoot(), name));
+}
+
+TEST_F(SkinMeshTest, ContainersGetNormalsDefaultMaterialsBlendedMeshesAndBonePointers) {
+    CSkinMesh9 mesh(device);
+    ASSERT_EQ(mesh.Load("skin_two_containers.x"), S_OK);
+    EXPECT_EQ(mesh.GetAnimController(), nullptr);
+
+    auto* skinned = static_cast<SkinMeshContainer*>(Frame(mesh, "Holder")->pMeshContainer);
+    ASSERT_NE(skinned, nullptr);
+    auto* withNormals = static_cast<SkinMeshContainer*>(skinned->pNextMeshContainer);
+    ASSERT_NE(withNormals, nullptr);
+    auto* bare = static_cast<SkinMeshContainer*>(Frame(mesh, "Plain")->pMeshContainer);
+    ASSERT_NE(bare, nullptr);
+
+    // The skinned mesh: a blended copy of the loaded mesh (normals computed, one weight), its
+    // texture missing from the store, both groups within four blend matrices.
+    EXPECT_STREQ(skinned->Name, "Skinned");
+    ASSERT_NE(skinned->loaded_mesh, nullptr);
+    EXPECT_TRUE(skinned->loaded_mesh->GetFVF() & D3DFVF_NORMAL);
+    EXPECT_EQ(skinned->MeshData.pMesh->GetFVF(), static_cast<DWORD>(D3DFVF_XYZB1 | D3DFVF_NORMAL));
+    EXPECT_EQ(skinned->influence_count, 2u);
+    EXPECT_EQ(skinned->first_software_group, skinned->attribute_group_count);
+    EXPECT_EQ(skinned->textures[0], nullptr);
+    EXPECT_EQ(skinned->pMaterials[0].pTextureFilename, nullptr);
+    EXPECT_FLOAT_EQ(skinned->pMaterials[0].MatD3D.Diffuse.b, 0.6f);
+    ASSERT_NE(skinned->bone_matrix_ptrs, nullptr);
+    EXPECT_EQ(skinned->bone_matrix_ptrs[0], &Frame(mesh, "BoneA")->CombinedTransformationMatrix);
+    EXPECT_EQ(skinned->bone_matrix_ptrs[1], &Frame(mesh, "BoneB")->CombinedTransformationMatrix);
+    EXPECT_EQ(skinned->pAdjacency[1], 1u);  // face 0's edge (1, 2) borders face 1
+
+    // The mesh with normals is kept as it is; the bare one gets computed normals and the
+    // mid-grey default material.
+    EXPECT_EQ(withNormals->pSkinInfo, nullptr);
+    EXPECT_EQ(withNormals->bone_matrix_ptrs, nullptr);
+    void* data = nullptr;
+    ASSERT_EQ(withNormals->MeshData.pMesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(data)[4], 0.8f);
+    withNormals->MeshData.pMesh->UnlockVertexBuffer();
+
+    EXPECT_EQ(bare->MeshData.pMesh->GetFVF(), static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL));
+    ASSERT_EQ(bare->MeshData.pMesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(data)[5], -1.0f);  // facing -z
+    bare->MeshData.pMesh->UnlockVertexBuffer();
+    ASSERT_EQ(bare->NumMaterials, 1u);
+    const D3DMATERIAL9& grey = bare->pMaterials[0].MatD3D;
+    EXPECT_EQ(grey.Diffuse.r, 0.5f);
+    EXPECT_EQ(grey.Diffuse.a, 0.0f);
+    EXPECT_EQ(grey.Specular.g, 0.5f);
+    EXPECT_EQ(grey.Ambient.r, 0.0f);
+    EXPECT_EQ(bare->textures[0], nullptr);
+
+    // Without animation Render still places and draws every mesh of the static pose.
+    SetCamera({0.5f, 0.5f, -4}, false);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    BeginFrame();
+    EXPECT_EQ(mesh.Render(device, 0.0, &world), S_OK);
+    EXPECT_GT(DeviceTest::Drawn(EndFrame(), 0, kSize), 100);
+    DWORD blend = 7;
+    device->GetRenderState(D3DRS_VERTEXBLEND, &blend);
+    EXPECT_EQ(blend, static_cast<DWORD>(D3DVBF_DISABLE));
+    EXPECT_EQ(Frame(mesh, "BoneB")->CombinedTransformationMatrix, world);
+}
+
+TEST_F(SkinMeshTest, ABoneWithoutAFrameOrAMissingItemFailsTheLoad) {
+    CSkinMesh9 lostBone(device);
+    EXPECT_EQ(lostBone.Load("skin_lost_bone.x"), E_FAIL);
+    lostBone.Cleanup();
+    lostBone.Cleanup();
+
+    CSkinMesh9 missing(device);
+    EXPECT_LT(missing.Load("no_such_skin.x"), 0);
+    EXPECT_EQ(missing.GetFrameRoot(), nullptr);
+}
+
+TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
+    CSkinMesh9 butterfly(device);
+    ASSERT_EQ(butterfly.Load("butt2.x"), S_OK);
+    ASSERT_NE(butterfly.GetAnimController(), nullptr);
+    EXPECT_GT(butterfly.GetObjectRadius(), 1.0f);
+
+    // Seen from in front of its head, the way the dispatcher draws it: alpha test at 127.
+    SetCamera({0, 0.2f, 6}, true);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_ALPHAREF, 127);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+
+    // Tick 0: wings down, below the body; a quarter beat later... half a beat: wings up.
+    BeginFrame();
+    butterfly.Render(device, 0.0, &world);
+    const ArgbImage down = EndFrame();
+    BeginFrame();
+    butterfly.Render(device, (models::kFlapTicks / 2) / 4800.0, &world);
+    const ArgbImage up = EndFrame();
+
+    const UINT middle = kSize / 2;
+    const int downAbove = Drawn(down, 0, middle - 2), downBelow = Drawn(down, middle + 2, kSize);
+    const int upAbove = Drawn(up, 0, middle - 2), upBelow = Drawn(up, middle + 2, kSize);
+    EXPECT_GT(downBelow, downAbove + 20) << downAbove << " above, " << downBelow << " below";
+    EXPECT_GT(upAbove, upBelow + 20) << upAbove << " above, " << upBelow << " below";
+    // The wing tips rise between the two frames.
+    EXPECT_GT(upAbove, downAbove + 20);
+}
+
+}  // namespace
