@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -48,12 +50,18 @@ protected:
         if (device) device->Release();
     }
 
-    // Looks at the origin from `eye` with a 45-degree lens, unlit unless `lit`.
-    void SetCamera(const D3DXVECTOR3& eye, bool lit) {
+    // Looks at the origin from `eye` with a 45-degree lens (or, with `orthoHalfSize`, straight
+    // at a square of that half size), unlit unless `lit`.
+    void SetCamera(const D3DXVECTOR3& eye, bool lit, const D3DXVECTOR3& up = {0, 1, 0}, float orthoHalfSize = 0) {
         D3DXMATRIX view, projection;
-        const D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
+        const D3DXVECTOR3 at(0, 0, 0);
         D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 0.1f, 100.0f);
+        if (orthoHalfSize > 0) {
+            D3DXMatrixOrthoOffCenterLH(&projection, -orthoHalfSize, orthoHalfSize, -orthoHalfSize, orthoHalfSize,
+                                       0.1f, 100.0f);
+        } else {
+            D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 0.1f, 100.0f);
+        }
         device->SetTransform(D3DTS_VIEW, &view);
         device->SetTransform(D3DTS_PROJECTION, &projection);
         device->SetRenderState(D3DRS_LIGHTING, lit ? TRUE : FALSE);
@@ -81,6 +89,19 @@ protected:
             for (UINT x = 0; x < image.width; ++x) count += (image.At(x, y) & 0xFFFFFF) != (kClear & 0xFFFFFF);
         }
         return count;
+    }
+
+    // The leftmost and rightmost columns with a drawn pixel (0, -1 when nothing was drawn).
+    static std::pair<int, int> DrawnColumns(const ArgbImage& image) {
+        int left = static_cast<int>(image.width), right = -1;
+        for (UINT y = 0; y < image.height; ++y) {
+            for (UINT x = 0; x < image.width; ++x) {
+                if ((image.At(x, y) & 0xFFFFFF) == (kClear & 0xFFFFFF)) continue;
+                left = std::min(left, static_cast<int>(x));
+                right = std::max(right, static_cast<int>(x));
+            }
+        }
+        return {right < 0 ? 0 : left, right};
     }
 
     IDirect3DDevice9* device = nullptr;

@@ -140,8 +140,9 @@ TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
     ASSERT_NE(butterfly.GetAnimController(), nullptr);
     EXPECT_GT(butterfly.GetObjectRadius(), 1.0f);
 
-    // Seen from in front of its head, the way the dispatcher draws it: alpha test at 127.
-    SetCamera({0, 0.2f, 6}, true);
+    // Seen from straight above without perspective, head to the top of the picture, with the
+    // dispatcher's alpha test at 127 cutting the wings' outline out of their texture.
+    SetCamera({0, 8, 0}, true, {0, 0, 1}, 2.0f);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetRenderState(D3DRS_ALPHAREF, 127);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
@@ -149,7 +150,8 @@ TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
 
-    // Tick 0: wings down, below the body; a quarter beat later... half a beat: wings up.
+    // Tick 0: wings spread low, nearly flat from above. Half a beat on: wings raised, so the
+    // butterfly looks much narrower from above.
     BeginFrame();
     butterfly.Render(device, 0.0, &world);
     const ArgbImage down = EndFrame();
@@ -157,13 +159,17 @@ TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
     butterfly.Render(device, (models::kFlapTicks / 2) / 4800.0, &world);
     const ArgbImage up = EndFrame();
 
-    const UINT middle = kSize / 2;
-    const int downAbove = Drawn(down, 0, middle - 2), downBelow = Drawn(down, middle + 2, kSize);
-    const int upAbove = Drawn(up, 0, middle - 2), upBelow = Drawn(up, middle + 2, kSize);
-    EXPECT_GT(downBelow, downAbove + 20) << downAbove << " above, " << downBelow << " below";
-    EXPECT_GT(upAbove, upBelow + 20) << upAbove << " above, " << upBelow << " below";
-    // The wing tips rise between the two frames.
-    EXPECT_GT(upAbove, downAbove + 20);
+    const auto [downLeft, downRight] = DrawnColumns(down);
+    const auto [upLeft, upRight] = DrawnColumns(up);
+    EXPECT_GT(Drawn(down, 0, kSize), 300);
+    EXPECT_GT(Drawn(up, 0, kSize), 100);
+    EXPECT_GT(downRight - downLeft, upRight - upLeft + 10)
+        << "down " << downLeft << ".." << downRight << ", up " << upLeft << ".." << upRight;
+    // Both poses are centred: the wings mirror each other.
+    EXPECT_NEAR(downLeft + downRight, static_cast<int>(kSize) - 1, 2);
+    EXPECT_NEAR(upLeft + upRight, static_cast<int>(kSize) - 1, 2);
+    // Outside the wings' outline the alpha test leaves the background: the picture's corners.
+    EXPECT_EQ(Drawn(down, 0, 4), 0);
 }
 
 }  // namespace
