@@ -16,8 +16,9 @@ using modeltest::AddItem;
 
 const char kIdentity[] = "1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;;";
 
-// Frame "Holder" carries two meshes: a skinned triangle (bones "BoneA" and "BoneB") and a
-// plain one with normals of its own. Frame "Plain" carries a mesh without normals or materials.
+// Frame "Holder" carries two meshes: a skinned square at (0..1, 0..1) (bones "BoneA" and
+// "BoneB") and a plain triangle with normals of its own to its left. Frame "Plain" carries a
+// triangle without normals or materials below the square.
 std::string TwoContainers(const char* secondBone) {
     return std::string(R"(xof 0303txt 0032
 Frame Holder {
@@ -31,7 +32,7 @@ Frame Holder {
   SkinWeights { ")" + secondBone + R"("; 2; 2, 3; 0.5, 0.5; )" + kIdentity + R"( }
  }
  Mesh WithNormals {
-  3; 0;0;0;, 0;1;0;, 1;0;0;;
+  3; -2;0;0;, -2;1;0;, -1;0;0;;
   1; 3;0,1,2;;
   MeshNormals { 1; 0.6;0.8;0;; 1; 3;0,0,0;; }
  }
@@ -41,7 +42,7 @@ Frame Holder {
 }
 Frame Plain {
  FrameTransformMatrix { )" + kIdentity + R"( }
- Mesh Bare { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }
+ Mesh Bare { 3; 0;-2;0;, 0;-1;0;, 1;-2;0;; 1; 3;0,1,2;; }
 }
 )";
 }
@@ -95,6 +96,7 @@ TEST_F(SkinMeshTest, ContainersGetNormalsDefaultMaterialsBlendedMeshesAndBonePoi
     EXPECT_EQ(withNormals->bone_matrix_ptrs, nullptr);
     void* data = nullptr;
     ASSERT_EQ(withNormals->MeshData.pMesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(data)[0], -2.0f);
     EXPECT_FLOAT_EQ(static_cast<const float*>(data)[4], 0.8f);
     withNormals->MeshData.pMesh->UnlockVertexBuffer();
 
@@ -110,13 +112,22 @@ TEST_F(SkinMeshTest, ContainersGetNormalsDefaultMaterialsBlendedMeshesAndBonePoi
     EXPECT_EQ(grey.Ambient.r, 0.0f);
     EXPECT_EQ(bare->textures[0], nullptr);
 
-    // Without animation Render still places and draws every mesh of the static pose.
-    SetCamera({0.5f, 0.5f, -4}, false);
+    // Without animation Render still places and draws every mesh of the static pose, both
+    // containers of the first frame included: the square, the triangle left of it and the one below.
+    SetCamera({0, 0, -5}, false, {0, 1, 0}, 2.5f);
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
     BeginFrame();
     EXPECT_EQ(mesh.Render(device, 0.0, &world), S_OK);
-    EXPECT_GT(DeviceTest::Drawn(EndFrame(), 0, kSize), 100);
+    const ArgbImage image = EndFrame();
+    auto drawnAt = [&image](float x, float y) {
+        const UINT px = static_cast<UINT>((x + 2.5f) / 5 * kSize), py = static_cast<UINT>((2.5f - y) / 5 * kSize);
+        return (image.At(px, py) & 0xFFFFFF) != (kClear & 0xFFFFFF);
+    };
+    EXPECT_TRUE(drawnAt(0.5f, 0.5f));
+    EXPECT_TRUE(drawnAt(-1.7f, 0.3f));
+    EXPECT_TRUE(drawnAt(0.3f, -1.7f));
+    EXPECT_FALSE(drawnAt(-1.5f, -1.5f));
     DWORD blend = 7;
     device->GetRenderState(D3DRS_VERTEXBLEND, &blend);
     EXPECT_EQ(blend, static_cast<DWORD>(D3DVBF_DISABLE));
