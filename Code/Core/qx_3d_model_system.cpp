@@ -28,7 +28,7 @@ HRESULT C3dModel::Create(IDirect3DDevice9** ppDevice, const char* name) {
         return hr;
     }
 
-    m_pMaterials = new (std::nothrow) D3DMATERIAL9[m_nMaterials];
+    m_pMaterials = new (std::nothrow) D3DMATERIAL9[m_nMaterials]();
     m_ppTextures = new (std::nothrow) IDirect3DTexture9*[m_nMaterials]();
     if (!m_pMaterials || !m_ppTextures) {
         if (pMaterialBuffer) pMaterialBuffer->Release();

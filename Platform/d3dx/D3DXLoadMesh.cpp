@@ -1,6 +1,7 @@
 // Loading a whole X file as one mesh: every mesh of the file, moved by the matrices of the
 // frames around it, in file order, with the materials of each after those of the ones before.
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/d3dx/D3DXMeshObject.h"
@@ -82,6 +83,9 @@ HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDi
     for (const xfile::Mesh& loose : file.meshes) placed.push_back({&loose, xfile::kIdentity});
     if (placed.empty()) return D3DXERR_LOADEDMESHHASNODATA;
 
+    const bool anyMaterials = std::any_of(placed.begin(), placed.end(), [](const PlacedMesh& p) {
+        return p.mesh->hasMaterialList && !p.mesh->materials.empty();
+    });
     MeshContent whole;
     std::vector<DWORD> wholeAdjacency;
     std::vector<xfile::Material> allMaterials;
@@ -94,7 +98,7 @@ HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDi
         }
         Place(part.content, placed[i].world);
         // A mesh without materials among meshes with them gets a plain one of its own.
-        if (part.materials.empty() && placed.size() > 1) {
+        if (part.materials.empty() && anyMaterials) {
             xfile::Material plain;
             plain.faceColor = {0.5f, 0.5f, 0.5f, 1.0f};
             part.materials.push_back(plain);

@@ -26,7 +26,7 @@ bool PositionFormat(DWORD position, UINT& floats, UINT& weights) {
         case D3DFVF_XYZB4:
         case D3DFVF_XYZB5:
             floats = 3;
-            weights = (position - D3DFVF_XYZ) / 2;
+            weights = (position - D3DFVF_XYZRHW) / 2;  // B1 = 6, ... B5 = 14
             return true;
         default: return false;
     }
@@ -84,7 +84,9 @@ FvfLayout DescribeFvf(DWORD fvf) {
     return layout;
 }
 
-DWORD BlendedPositionFvf(UINT weights) { return weights == 0 ? D3DFVF_XYZ : D3DFVF_XYZ + 2 * std::min(weights, 5u); }
+DWORD BlendedPositionFvf(UINT weights) {
+    return weights == 0 ? D3DFVF_XYZ : D3DFVF_XYZRHW + 2 * std::min(weights, 5u);
+}
 
 bool MeshContent::reset(DWORD format, DWORD vertexCount, DWORD faceCount) {
     const FvfLayout newLayout = DescribeFvf(format);

@@ -52,8 +52,11 @@ struct PendingGroup {
     std::vector<DWORD> faces;  // source faces in order
 };
 
-// Faces in material order; within one material each face joins the first group its bones
-// still fit into, or starts a new one.
+// Faces in material order; within one material each face joins the first of the most recent
+// groups its bones still fit into, or starts a new one. Looking back a few groups only keeps
+// the work linear in the faces whatever the bones are.
+constexpr std::size_t kGroupsToTry = 8;
+
 std::vector<PendingGroup> GroupFaces(const MeshContent& mesh, const std::vector<std::vector<DWORD>>& faceBones,
                                      DWORD influences) {
     std::vector<DWORD> order(mesh.faceCount());
@@ -66,7 +69,8 @@ std::vector<PendingGroup> GroupFaces(const MeshContent& mesh, const std::vector<
         const DWORD attribute = mesh.attributes[face];
         if (groups.empty() || groups.back().attribute != attribute) firstOfAttribute = groups.size();
         bool placed = false;
-        for (std::size_t g = firstOfAttribute; g < groups.size() && !placed; ++g) {
+        const std::size_t from = std::max(firstOfAttribute, groups.size() - std::min(groups.size(), kGroupsToTry));
+        for (std::size_t g = from; g < groups.size() && !placed; ++g) {
             std::vector<DWORD> merged = Union(groups[g].bones, faceBones[face]);
             if (merged.size() <= influences) {
                 groups[g].bones = std::move(merged);
