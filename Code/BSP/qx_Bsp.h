@@ -108,7 +108,6 @@ public:
     CMP3Playback* m_pMusic = nullptr;
 
 private:
-    bool LoadMusic(const char* musicFile);
     bool LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout, BspTexture*& pTextures,
                       std::uint8_t*& pLightmaps);
     bool InitEffects(const char* butterflyFile);

@@ -13,18 +13,13 @@
 #include "Platform/system/ByteCursor.h"
 #include "Platform/system/Resources.h"
 
-#if __has_include("Code/BSP/qxLoaderBar.h")
 #include "Code/BSP/qxLoaderBar.h"
-#define HAVRENNA_HAS_LOADER_BAR 1
-#endif
 
 namespace {
 
 // One step of the loading bar; without a bar on screen nothing moves.
 void AdvanceLoaderBar() {
-#ifdef HAVRENNA_HAS_LOADER_BAR
     qxLoaderBar::Advance();
-#endif
 }
 
 void AllocationFailed(const char* array) {
@@ -59,26 +54,10 @@ const char* const kLevelDataFailure =
 
 }  // namespace
 
-bool QX_BSP::LoadMusic(const char* musicFile) {
-    m_pMusic = new (std::nothrow) CMP3Playback();
-    if (!m_pMusic) {
-        kvErrorBox("Warning.\nFailed to init the music system.\nProduction will proceed, but with no music :(", E_FAIL);
-        return false;
-    }
-    m_pMusic->Init();
-    if (m_pMusic->Load(musicFile) == 0) {
-        kvErrorBox("Warning.\nFailed to load the music.\nProduction will proceed, but with no music :(\nPlease verify "
-                   "exe is intact, or local mp3 on disk.",
-                   E_FAIL);
-        return false;
-    }
-    return true;
-}
-
 bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* techFile, const char* cameraFile,
                      const char* butterflyFile, float gamma) {
     kvTrace("Entry:", __FILE__, "LoadBSP", __LINE__);
-    LoadMusic(musicFile);
+    m_pMusic = kvCreateMusic(musicFile);
     AdvanceLoaderBar();
     m_fGamma = gamma;
 

@@ -14,10 +14,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/system/Resources.h"
 
-#if __has_include("Platform/d3dx/d3dx9tex.h")
 #include "Platform/d3dx/d3dx9tex.h"
-#define HAVRENNA_HAS_D3DX_TEXTURES 1
-#endif
 
 namespace {
 
@@ -49,30 +46,15 @@ std::string WorkingDirectory() {
 }
 
 HRESULT TextureFromMemory(const void* data, DWORD size, IDirect3DTexture9** texture) {
-#ifdef HAVRENNA_HAS_D3DX_TEXTURES
     return D3DXCreateTextureFromFileInMemory(g_d3d_device, data, size, texture);
-#else
-    (void)data, (void)size, (void)texture;
-    return E_NOTIMPL;
-#endif
 }
 
 HRESULT TextureFromFile(const char* path, IDirect3DTexture9** texture) {
-#ifdef HAVRENNA_HAS_D3DX_TEXTURES
     return D3DXCreateTextureFromFileA(g_d3d_device, path, texture);
-#else
-    (void)path, (void)texture;
-    return E_NOTIMPL;
-#endif
 }
 
 HRESULT TextureFromResource(const char* name, IDirect3DTexture9** texture) {
-#ifdef HAVRENNA_HAS_D3DX_TEXTURES
     return D3DXCreateTextureFromResourceA(g_d3d_device, nullptr, name, texture);
-#else
-    (void)name, (void)texture;
-    return E_NOTIMPL;
-#endif
 }
 
 // Writes RGB texels as blue, green, red, alpha rows `pitch` bytes apart.
