@@ -179,6 +179,7 @@ bool Device::EnsureDepthStencil(UINT width, UINT height) {
     }
     glDeleteRenderbuffers(1, &depthStencil_);
     depthStencil_ = renderbuffer;
+    ++depthGeneration_;
     depthWidth_ = newWidth;
     depthHeight_ = newHeight;
     dirty_ |= kDirtyTarget;
@@ -319,7 +320,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     int width = 0, height = 0;
     context_->GetDrawableSize(&width, &height);
     // The back buffer keeps its top row first; the window's first row is its bottom.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, BackBuffer()->Framebuffer(0));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, BackBuffer()->ColourFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

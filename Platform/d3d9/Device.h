@@ -115,6 +115,8 @@ public:
     // A framebuffer was bound behind the device's back (read-back): bind the target again.
     void InvalidateTarget() { dirty_ |= kDirtyTarget; }
     Surface* BackBuffer() const { return backBuffer_->LevelSurface(0); }
+    // The presentation parameters as the device took them (sizes filled in from the window).
+    const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
     void SetLossState(DeviceLossState state) { lossState_ = state; }
     // Programs compiled since the device was made (a frame seen before compiles nothing).
     std::size_t ProgramsCompiled() const { return programsCompiled_; }
@@ -198,6 +200,7 @@ private:
     GLuint depthStencil_ = 0;
     UINT depthWidth_ = 0;
     UINT depthHeight_ = 0;
+    unsigned depthGeneration_ = 0;
     bool hasDepthStencil_ = false;
 
     // Direct3D state.

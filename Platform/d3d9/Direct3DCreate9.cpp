@@ -123,6 +123,7 @@ public:
         Device* created = nullptr;
         const HRESULT hr = Device::Create(this, std::move(context), *params, &created);
         if (FAILED(hr)) return hr;
+        *params = created->PresentParameters();
         *device = created;
         return D3D_OK;
     }

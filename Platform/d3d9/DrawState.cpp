@@ -208,7 +208,8 @@ HRESULT Device::PrepareDraw(const VertexLayout& layout) {
 
 void Device::ApplyTarget() {
     Surface* target = renderTarget_.Get();
-    glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer(hasDepthStencil_ ? depthStencil_ : 0));
+    glBindFramebuffer(GL_FRAMEBUFFER,
+                      target->Framebuffer(hasDepthStencil_ ? depthStencil_ : 0, depthGeneration_));
     dirty_ &= ~kDirtyTarget;
 }
 

@@ -15,7 +15,7 @@ HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     image->height = ours->Height();
     image->pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);
     // Rows are stored top-down already; BGRA bytes are A8R8G8B8 words on this machine.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ours->Framebuffer(0));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ours->ColourFramebuffer());
     glReadPixels(0, 0, static_cast<GLsizei>(image->width), static_cast<GLsizei>(image->height),
                  GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image->pixels.data());
     device->InvalidateTarget();

@@ -26,22 +26,26 @@ HRESULT Surface::UnlockRect() { return texture_->UnlockRect(level_); }
 UINT Surface::Width() const { return texture_->LevelWidth(level_); }
 UINT Surface::Height() const { return texture_->LevelHeight(level_); }
 
-GLuint Surface::Framebuffer(GLuint depthStencil) {
+GLuint Surface::Framebuffer(GLuint depthStencil, unsigned generation) {
     if (!framebuffer_) {
         glGenFramebuffers(1, &framebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                texture_->Name(), static_cast<GLint>(level_));
         attachedDepth_ = 0;
+        attachedGeneration_ = 0;
     }
-    if (attachedDepth_ != depthStencil) {
+    if (attachedDepth_ != depthStencil || attachedGeneration_ != generation) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   depthStencil);
         attachedDepth_ = depthStencil;
+        attachedGeneration_ = generation;
     }
     return framebuffer_;
 }
+
+GLuint Surface::ColourFramebuffer() { return framebuffer_ ? framebuffer_ : Framebuffer(0, 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Texture

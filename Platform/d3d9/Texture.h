@@ -35,8 +35,11 @@ public:
     UINT Width() const;
     UINT Height() const;
     // A framebuffer drawing into this level with the given depth-stencil renderbuffer (0 for
-    // none); made on first use and re-attached when the depth buffer changes.
-    GLuint Framebuffer(GLuint depthStencil);
+    // none); made on first use and re-attached when the depth buffer changes. generation counts
+    // the depth buffers the device made, as a new one may reuse an old one's name.
+    GLuint Framebuffer(GLuint depthStencil, unsigned generation);
+    // The same framebuffer as it stands, for reading its colour (depth left as attached).
+    GLuint ColourFramebuffer();
 
 private:
     Texture* texture_;
@@ -45,6 +48,7 @@ private:
     InternallyReferenced* internalOwner_;
     GLuint framebuffer_ = 0;
     GLuint attachedDepth_ = 0;
+    unsigned attachedGeneration_ = 0;
 };
 
 class Texture final : public DeviceChild<IDirect3DTexture9> {

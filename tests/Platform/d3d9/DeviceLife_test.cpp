@@ -132,9 +132,7 @@ TEST(Direct3D9, CreatesADeviceOnAWindowAndPresents) {
     D3DDISPLAYMODE mode{};
     EXPECT_EQ(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode), D3D_OK);
     D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 64;
-    params.BackBufferHeight = 48;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;  // the size comes from the window
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;
     params.hDeviceWindow = window;
     params.Windowed = TRUE;
@@ -146,6 +144,8 @@ TEST(Direct3D9, CreatesADeviceOnAWindowAndPresents) {
                                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
     if (hr == D3DERR_NOTAVAILABLE) GTEST_SKIP() << "no OpenGL on the offscreen video driver";
     ASSERT_EQ(hr, D3D_OK);
+    EXPECT_EQ(params.BackBufferWidth, 64u);
+    EXPECT_EQ(params.BackBufferHeight, 48u);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
     ArgbImage image;
     ASSERT_EQ(ReadBackBuffer(device, &image), D3D_OK);

@@ -203,6 +203,17 @@ TEST_F(TextureTest, DepthBufferServesTargetsLargerThanTheBackBuffer) {
     ASSERT_EQ(ReadSurface(surface, &image), D3D_OK);
     EXPECT_EQ(Rgb(image.At(100, 100)), 0x0000FFu);
     EXPECT_EQ(Rgb(image.At(70, 70)), 0xFF0000u);
+    // The back buffer drew with the old, smaller depth buffer; it now shares the grown one.
+    IDirect3DSurface9* backBuffer = nullptr;
+    device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    DrawScreenRect(0, 0, 8, 8, 0xFF0000FFu, 0.25f);
+    DrawScreenRect(0, 0, 16, 16, 0xFFFF0000u, 0.75f);
+    const ArgbImage back = Read();
+    EXPECT_EQ(Rgb(back.At(4, 4)), 0x0000FFu);
+    EXPECT_EQ(Rgb(back.At(12, 12)), 0xFF0000u);
+    backBuffer->Release();
     surface->Release();
     target->Release();
 }
