@@ -47,14 +47,6 @@ function(havrenna_module name)
   endif()
 endfunction()
 
-# Leak reports from the sanitizer build. The window system's drivers are loaded and unloaded
-# by SDL at run time; once unloaded, their frames can only be matched to the suppressions when
-# the full (slow) unwinder recorded the callers, so that build asks for it.
-set(HAVRENNA_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
-if(HAVRENNA_SANITIZE)
-  string(APPEND HAVRENNA_LSAN_OPTIONS ":fast_unwind_on_malloc=0")
-endif()
-
 # One GoogleTest executable made of every *_test.cpp in the calling folder.
 #   havrenna_tests(platform_system_tests DEPS platform_system)
 function(havrenna_tests name)
@@ -66,15 +58,21 @@ function(havrenna_tests name)
   add_executable(${name} ${sources})
   havrenna_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Each discovered test is started through `env` with the project's variables. (Passing them
-  # as the ENVIRONMENT property does not work: test discovery splits the list, and every
-  # variable after the first was silently lost.)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;HAVRENNA_SOURCE_DIR=${CMAKE_SOURCE_DIR};HAVRENNA_DATA_DIR=${HAVRENNA_DATA_DIR};LSAN_OPTIONS=${HAVRENNA_LSAN_OPTIONS};${ARG_ENVIRONMENT}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 600)
+  # The environment is set by a script CTest runs after discovery, on the list of tests that
+  # discovery leaves in <name>_TESTS: handed to gtest_discover_tests' PROPERTIES, a list of
+  # variables is split into separate arguments on the way and only its first one survives.
+  set(environment HAVRENNA_SOURCE_DIR=${CMAKE_SOURCE_DIR} HAVRENNA_DATA_DIR=${HAVRENNA_DATA_DIR}
+      LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp ${ARG_ENVIRONMENT})
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_script}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # One Google Benchmark executable made of every *_bench.cpp in the calling folder.

@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_F(GetArgsTest, CommandLinesGiveNamesDebugOrFailure) {
+    TempDir dir(true);  // the debug cases write their listing to the log
     const std::string longName(100000, 'a');
     const ArgsCase cases[] = {
         {"", S_OK, {}, 0},
