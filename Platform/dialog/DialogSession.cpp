@@ -143,12 +143,8 @@ void DialogSession::Close() {
     if (!m_ended && m_proc) m_proc(Handle(), WM_CLOSE, 0, 0);
 }
 
-void DialogSession::Paint(bool force) {
-    const bool wanted = force || std::any_of(m_controls.begin(), m_controls.end(),
-                                             [](const DialogControl& c) { return c.needsPaint; });
-    if (!wanted || m_ended || !m_proc) return;
-    for (DialogControl& control : m_controls) control.needsPaint = false;
-    m_proc(Handle(), WM_PAINT, 0, 0);
+void DialogSession::Paint() {
+    if (!m_ended && m_proc) m_proc(Handle(), WM_PAINT, 0, 0);
 }
 
 void DialogSession::End(INT_PTR result) {

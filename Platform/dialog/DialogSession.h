@@ -32,7 +32,6 @@ struct DialogControl {
     std::vector<std::string> entries;
     int selection = -1;
     std::string editText;
-    bool needsPaint = false;
     std::vector<ControlPicture> pictures;
 };
 
@@ -63,8 +62,8 @@ public:
     void PressEnter();
     void PressEscape();
     void Close();
-    // Sends WM_PAINT when a control asked to be repainted (or always when `force`).
-    void Paint(bool force = false);
+    // Sends WM_PAINT (the window does when it was exposed).
+    void Paint();
 
     bool Ended() const { return m_ended; }
     INT_PTR Result() const { return m_result; }

@@ -273,7 +273,7 @@ bool RunDialogWindow(DialogSession& session) {
             ImGui_ImplSDL2_ProcessEvent(&event);
         }
         if (session.Ended()) break;
-        session.Paint(exposed);
+        if (exposed) session.Paint();
         exposed = false;
         if (session.Ended()) break;
         DrawFrame(session, window.window, textures);

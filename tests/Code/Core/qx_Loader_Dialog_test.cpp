@@ -152,8 +152,8 @@ TEST_F(LoaderDialogTest, PictureIsStretchedOverItsFrame) {
     std::vector<ControlPicture> drawn;
     RECT frame{};
     ASSERT_TRUE(Show(dialog, [&](DialogSession& s) {
-        s.Paint(true);
-        s.Paint(true);  // painting again replaces the picture rather than stacking it
+        s.Paint();
+        s.Paint();  // painting again replaces the picture rather than stacking it
         drawn = s.Find(IDC_PICTURE)->pictures;
         frame = s.PixelRect(*s.Find(IDC_PICTURE));
         s.PressEnter();
