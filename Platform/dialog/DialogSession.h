@@ -23,7 +23,16 @@ struct ControlPicture {
 };
 
 struct DialogControl {
-    enum class Kind { PushButton, DefaultButton, CheckBox, RadioButton, EditableCombo, ListCombo, Picture, Label };
+    enum class Kind {
+        PushButton,
+        DefaultButton,
+        CheckBox,
+        RadioButton,
+        EditableCombo,
+        ListCombo,
+        Picture,
+        Label
+    };
 
     DialogItemTemplate item;
     Kind kind = Kind::Label;

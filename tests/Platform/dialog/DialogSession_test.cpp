@@ -1,8 +1,7 @@
 #include "Platform/dialog/DialogSession.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
@@ -73,7 +72,7 @@ TEST_F(DialogSessionTest, ViewerActionsBecomeMessages) {
     EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), 0);
     session.TypeText(1003, "second");  // typed text selects nothing, even an entry's text
     EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), CB_ERR);
-    session.Choose(1003, 5);           // past the list: ignored
+    session.Choose(1003, 5);  // past the list: ignored
     session.PressEscape();
     EXPECT_FALSE(session.Ended());
     session.PressEnter();
@@ -133,14 +132,17 @@ TEST(Picture, LoadsSizesAndRendersIntoAControl) {
     EXPECT_EQ(width, 106);
     EXPECT_EQ(height, 53);
 
-    DialogSession session(LoaderDialogTemplate(), [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    DialogSession session(
+        LoaderDialogTemplate(), [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     HWND frame = GetDlgItem(session.Handle(), 1006);
     HDC dc = GetDC(frame);
     RECT area{};
     ASSERT_NE(GetClipBox(dc, &area), 0);
-    EXPECT_EQ((std::vector<LONG>{area.left, area.top, area.right, area.bottom}), (std::vector<LONG>{0, 0, 223, 185}));
+    EXPECT_EQ((std::vector<LONG>{area.left, area.top, area.right, area.bottom}),
+              (std::vector<LONG>{0, 0, 223, 185}));
     // The whole picture the right way up: source from the bottom edge with a negative height.
-    ASSERT_EQ(picture->Render(dc, 0, 0, area.right, area.bottom, 0, height, width, -height, &area), S_OK);
+    ASSERT_EQ(picture->Render(dc, 0, 0, area.right, area.bottom, 0, height, width, -height, &area),
+              S_OK);
     const std::vector<ControlPicture>& drawn = session.Find(1006)->pictures;
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_FLOAT_EQ(drawn[0].u0, 0.0f);
@@ -173,7 +175,8 @@ TEST(DialogWindow, EnterInTheWindowPressesTheDefaultButton) {
     enter.key.keysym.sym = SDLK_RETURN;
     enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
     SDL_PushEvent(&enter);
-    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(135), nullptr, RecordingProc, 0);
+    const INT_PTR result =
+        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(135), nullptr, RecordingProc, 0);
     if (result == -1) GTEST_SKIP() << "no OpenGL window under the offscreen driver here";
     EXPECT_EQ(result, 7);
     ASSERT_FALSE(g_received.empty());
