@@ -163,24 +163,34 @@ TEST(Picture, LoadsSizesAndRendersIntoAControl) {
     EXPECT_EQ(OleLoadPicture(nullptr, 0, TRUE, &picture), E_INVALIDARG);
 }
 
-// The real window, under SDL's offscreen video driver: the session opens, draws, takes Enter
-// from the event queue and closes its window again.
-TEST(DialogWindow, EnterInTheWindowPressesTheDefaultButton) {
+// The real window, under SDL's offscreen video driver: the session opens, draws, takes Escape
+// (which closes nothing) and then Enter from the event queue, and closes its window again.
+TEST(DialogWindow, EscapeDoesNothingAndEnterPressesTheDefaultButton) {
     g_received.clear();
     const std::vector<std::uint8_t> bytes = WriteDialogTemplate(LoaderDialogTemplate());
     RegisterStoreItem(RT_DIALOG, MAKEINTRESOURCEA(135), bytes.data(), DWORD(bytes.size()));
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Event enter{};
-    enter.type = SDL_KEYDOWN;
-    enter.key.keysym.sym = SDLK_RETURN;
-    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    SDL_PushEvent(&enter);
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_RETURN}) {
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = key;
+        press.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&press);
+    }
     const INT_PTR result =
         DialogBoxParamA(nullptr, MAKEINTRESOURCEA(135), nullptr, RecordingProc, 0);
     if (result == -1) GTEST_SKIP() << "no OpenGL window under the offscreen driver here";
     EXPECT_EQ(result, 7);
-    ASSERT_FALSE(g_received.empty());
-    EXPECT_EQ(g_received.front().message, UINT{WM_INITDIALOG});
-    EXPECT_EQ(g_received.back(), (Received{WM_COMMAND, 1000, BN_CLICKED}));
+    const std::vector<Received> expected = {
+        {WM_INITDIALOG, 0, 0},
+        {WM_COMMAND, IDCANCEL, BN_CLICKED},
+        {WM_COMMAND, 1000, BN_CLICKED},
+    };
+    // Painting may come in between; the order of everything else is fixed.
+    std::vector<Received> withoutPaint;
+    for (const Received& r : g_received) {
+        if (r.message != WM_PAINT) withoutPaint.push_back(r);
+    }
+    EXPECT_EQ(withoutPaint, expected);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
