@@ -80,8 +80,11 @@ DWORD LetterValue(char letter) {
 
 void WriteVersionText(char* text, int textLength, DWORD major, DWORD minor, char letter) {
     if (!text || textLength <= 0) return;
-    if (LetterValue(letter) == 0) std::snprintf(text, static_cast<std::size_t>(textLength), "%d.%d", int(major), int(minor));
-    else std::snprintf(text, static_cast<std::size_t>(textLength), "%d.%d%c", int(major), int(minor), letter);
+    if (LetterValue(letter) == 0)
+        std::snprintf(text, static_cast<std::size_t>(textLength), "%d.%d", int(major), int(minor));
+    else
+        std::snprintf(text, static_cast<std::size_t>(textLength), "%d.%d%c", int(major), int(minor),
+                      letter);
     text[textLength - 1] = '\0';
 }
 
@@ -120,13 +123,15 @@ HRESULT GetDXVersion(DWORD* version, char* text, int textLength) {
     return GetDXVersion(SystemDxDiagProvider(), SystemFileVersions(), version, text, textLength);
 }
 
-HRESULT GetDirectXVersionViaDxDiag(DxDiagProvider& provider, DWORD* major, DWORD* minor, char* letter) {
+HRESULT GetDirectXVersionViaDxDiag(DxDiagProvider& provider, DWORD* major, DWORD* minor,
+                                   char* letter) {
     if (!provider.Open()) return E_FAIL;
     const DxDiagValue majorValue = provider.Property("dwDirectXVersionMajor");
     const DxDiagValue minorValue = provider.Property("dwDirectXVersionMinor");
     const DxDiagValue letterValue = provider.Property("szDirectXVersionLetter");
     // Each property counts only in the type the provider defines for it.
-    if (majorValue.type != DxDiagValue::Type::UnsignedInt || minorValue.type != DxDiagValue::Type::UnsignedInt ||
+    if (majorValue.type != DxDiagValue::Type::UnsignedInt ||
+        minorValue.type != DxDiagValue::Type::UnsignedInt ||
         letterValue.type != DxDiagValue::Type::Text) {
         return E_FAIL;
     }
@@ -140,7 +145,8 @@ HRESULT GetDirectXVersionViaDxDiag(DWORD* major, DWORD* minor, char* letter) {
     return GetDirectXVersionViaDxDiag(SystemDxDiagProvider(), major, minor, letter);
 }
 
-HRESULT GetDirectXVerionViaFileVersions(FileVersionSource& files, DWORD* major, DWORD* minor, char* letter) {
+HRESULT GetDirectXVerionViaFileVersions(FileVersionSource& files, DWORD* major, DWORD* minor,
+                                        char* letter) {
     DWORD foundMajor = 0, foundMinor = 0;
     char foundLetter = ' ';
     std::string directory;
@@ -149,7 +155,9 @@ HRESULT GetDirectXVerionViaFileVersions(FileVersionSource& files, DWORD* major, 
         for (const FileRule& rule : kFileRules) {
             const std::string path = directory + rule.file;
             std::uint64_t version = 0;
-            if (FAILED(GetFileVersion(files, path.c_str(), &version)) || !RuleMatches(rule, version)) continue;
+            if (FAILED(GetFileVersion(files, path.c_str(), &version)) ||
+                !RuleMatches(rule, version))
+                continue;
             foundMajor = rule.major;
             foundMinor = rule.minor;
             foundLetter = rule.letter;

@@ -54,11 +54,13 @@ HRESULT GetDXVersion(DxDiagProvider& provider, FileVersionSource& files, DWORD* 
 
 // The letter is ' ' when there is none. S_OK or E_FAIL.
 HRESULT GetDirectXVersionViaDxDiag(DWORD* major, DWORD* minor, char* letter);
-HRESULT GetDirectXVersionViaDxDiag(DxDiagProvider& provider, DWORD* major, DWORD* minor, char* letter);
+HRESULT GetDirectXVersionViaDxDiag(DxDiagProvider& provider, DWORD* major, DWORD* minor,
+                                   char* letter);
 
 // Always S_OK; 0.0 with no letter when nothing matches.
 HRESULT GetDirectXVerionViaFileVersions(DWORD* major, DWORD* minor, char* letter);
-HRESULT GetDirectXVerionViaFileVersions(FileVersionSource& files, DWORD* major, DWORD* minor, char* letter);
+HRESULT GetDirectXVerionViaFileVersions(FileVersionSource& files, DWORD* major, DWORD* minor,
+                                        char* letter);
 
 // S_OK, E_INVALIDARG for a null path or output, E_FAIL when the file has no version.
 HRESULT GetFileVersion(const char* path, std::uint64_t* version);
@@ -66,5 +68,6 @@ HRESULT GetFileVersion(FileVersionSource& files, const char* path, std::uint64_t
 
 // a.b.c.d as one comparable 64-bit number.
 constexpr std::uint64_t MakeInt64(WORD a, WORD b, WORD c, WORD d) {
-    return std::uint64_t{a} << 48 | std::uint64_t{b} << 32 | std::uint64_t{c} << 16 | std::uint64_t{d};
+    return std::uint64_t{a} << 48 | std::uint64_t{b} << 32 | std::uint64_t{c} << 16 |
+           std::uint64_t{d};
 }

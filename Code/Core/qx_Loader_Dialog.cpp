@@ -8,12 +8,14 @@
 qxLoaderDialog* g_loader_dialog = nullptr;
 
 const ResolutionChoice g_resolution_list[kResolutionCount] = {
-    {"320x200", 320, 200},   {"320x240", 320, 240},   {"640x480", 640, 480},     {"800x600", 800, 600},
-    {"1024x768", 1024, 768}, {"1280x960", 1280, 960}, {"1280x1024", 1280, 1024}, {"1600x1200", 1600, 1200},
+    {"320x200", 320, 200},     {"320x240", 320, 240},     {"640x480", 640, 480},
+    {"800x600", 800, 600},     {"1024x768", 1024, 768},   {"1280x960", 1280, 960},
+    {"1280x1024", 1280, 1024}, {"1600x1200", 1600, 1200},
 };
 
 const char* const g_gamma_list[kGammaLevelCount] = {
-    "0 - Dark Gamma", "1 - Normal Gamma", "2", "3", "4", "5", "6", "7", "8", "9", "10 - Brightest Gamma",
+    "0 - Dark Gamma",       "1 - Normal Gamma", "2", "3", "4", "5", "6", "7", "8", "9",
+    "10 - Brightest Gamma",
 };
 
 namespace {
@@ -26,7 +28,8 @@ void InitialiseDialog(HWND dialog, qxLoaderDialog& settings) {
     CheckRadioButton(dialog, IDC_16BIT, IDC_32BIT, IDC_16BIT);
     settings.depth = 16;
     for (const ResolutionChoice& choice : g_resolution_list) {
-        SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.text));
+        SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(choice.text));
     }
     for (const char* level : g_gamma_list) {
         SendDlgItemMessageA(dialog, IDC_GAMMA, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(level));
@@ -49,8 +52,9 @@ void PaintPicture(HWND dialog, qxLoaderDialog& settings) {
     RECT area{};
     GetClipBox(dc, &area);
     if (settings.picture) {
-        settings.picture->Render(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, 0,
-                                 settings.picture_height, settings.picture_width, -settings.picture_height, &area);
+        settings.picture->Render(dc, area.left, area.top, area.right - area.left,
+                                 area.bottom - area.top, 0, settings.picture_height,
+                                 settings.picture_width, -settings.picture_height, &area);
     }
     ReleaseDC(frame, dc);
 }
@@ -87,7 +91,8 @@ HRESULT qxLoaderDialog::LoadPicture() {
         picture->Release();
         picture = nullptr;
     }
-    const HRESULT hr = OleLoadPicture(picture_data.GetData(), static_cast<LONG>(picture_data.GetSize()), TRUE, &picture);
+    const HRESULT hr = OleLoadPicture(picture_data.GetData(),
+                                      static_cast<LONG>(picture_data.GetSize()), TRUE, &picture);
     if (FAILED(hr)) return hr;
     picture->get_Width(&picture_width);
     picture->get_Height(&picture_height);
@@ -103,8 +108,8 @@ bool qxLoaderDialog::ShowDialog() {
     }
     g_loader_dialog = this;
     // A dialog that never ran (no template, no display) has chosen nothing.
-    if (DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LOADER_DIALOG), nullptr, loader_dialog_proc,
-                        0) == -1) {
+    if (DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LOADER_DIALOG), nullptr,
+                        loader_dialog_proc, 0) == -1) {
         kvLog("Failure to run the loader dialog", 0);
         return false;
     }
@@ -129,13 +134,16 @@ void qxLoaderDialog::UpdateScreenDetails() {
     // A typed gamma has no list text; its number is shown instead.
     char gammaNumber[16];
     std::snprintf(gammaNumber, sizeof gammaNumber, "%d", gamma_level);
-    const char* gamma = gamma_level >= 0 && gamma_level < kGammaLevelCount ? g_gamma_list[gamma_level] : gammaNumber;
+    const char* gamma = gamma_level >= 0 && gamma_level < kGammaLevelCount
+                            ? g_gamma_list[gamma_level]
+                            : gammaNumber;
 
     kvLogText("User has selected to run demo with the following settings:", "", "", "", "");
     kvLogText("Video Mode:", mode, "", "", "");
     kvLogText(depth == 16 ? "Video Depth: 16 Bit" : "Video Depth: 32 Bit", "", "", "", "");
     kvLogText(fullscreen ? "Full screen selected" : "Windowed mode selected", "", "", "", "");
-    kvLogText(wait_for_retrace ? "Wait for retrace selected" : "Wait for retrace not selected", "", "", "", "");
+    kvLogText(wait_for_retrace ? "Wait for retrace selected" : "Wait for retrace not selected", "",
+              "", "", "");
     kvLogText(multisample ? "Multi-sample selected" : "Multi-sample not selected", "", "", "", "");
     kvLogText(mipmapping ? "Mipmapping selected" : "Mip mapping not selected", "", "", "", "");
     kvLogText("GammaLevel:", gamma, "", "", "");
@@ -145,28 +153,49 @@ INT_PTR loader_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     qxLoaderDialog* settings = g_loader_dialog;
     if (!settings) return FALSE;
     switch (message) {
-        case WM_INITDIALOG: InitialiseDialog(dialog, *settings); return FALSE;
-        case WM_PAINT: PaintPicture(dialog, *settings); return FALSE;
-        case WM_CLOSE: CancelRun(dialog);
+        case WM_INITDIALOG:
+            InitialiseDialog(dialog, *settings);
+            return FALSE;
+        case WM_PAINT:
+            PaintPicture(dialog, *settings);
+            return FALSE;
+        case WM_CLOSE:
+            CancelRun(dialog);
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDC_START_DEMO:
-                    settings->resolution_index =
-                        static_cast<int>(SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0));
-                    settings->gamma_level = static_cast<int>(SendDlgItemMessageA(dialog, IDC_GAMMA, CB_GETCURSEL, 0, 0));
+                    settings->resolution_index = static_cast<int>(
+                        SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_GETCURSEL, 0, 0));
+                    settings->gamma_level = static_cast<int>(
+                        SendDlgItemMessageA(dialog, IDC_GAMMA, CB_GETCURSEL, 0, 0));
                     settings->UpdateScreenDetails();
                     EndDialog(dialog, 0);
                     return TRUE;
-                case IDC_EXIT: CancelRun(dialog);
-                case IDC_WINDOWED: Toggle(settings->fullscreen); break;
-                case IDC_16BIT: settings->depth = 16; break;
-                case IDC_32BIT: settings->depth = 32; break;
-                case IDC_WAIT_FOR_RETRACE: Toggle(settings->wait_for_retrace); break;
-                case IDC_MULTISAMPLE: Toggle(settings->multisample); break;
-                case IDC_TRILINEAR: Toggle(settings->mipmapping); break;
-                default: break;  // list notifications, and Escape's IDCANCEL
+                case IDC_EXIT:
+                    CancelRun(dialog);
+                case IDC_WINDOWED:
+                    Toggle(settings->fullscreen);
+                    break;
+                case IDC_16BIT:
+                    settings->depth = 16;
+                    break;
+                case IDC_32BIT:
+                    settings->depth = 32;
+                    break;
+                case IDC_WAIT_FOR_RETRACE:
+                    Toggle(settings->wait_for_retrace);
+                    break;
+                case IDC_MULTISAMPLE:
+                    Toggle(settings->multisample);
+                    break;
+                case IDC_TRILINEAR:
+                    Toggle(settings->mipmapping);
+                    break;
+                default:
+                    break;  // list notifications, and Escape's IDCANCEL
             }
             return FALSE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }

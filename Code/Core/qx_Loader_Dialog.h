@@ -10,8 +10,8 @@
 class qxLoaderDialog {
 public:
     // --- The settings record ---
-    BYTE fullscreen = 0;        // 1 = full screen, 0 = in a window
-    int width = 0;              // back-buffer and window size in pixels
+    BYTE fullscreen = 0;  // 1 = full screen, 0 = in a window
+    int width = 0;        // back-buffer and window size in pixels
     int height = 0;
     BYTE depth = 0;             // colour depth, 16 or 32
     BYTE wait_for_retrace = 0;  // present with the vertical retrace

@@ -30,7 +30,8 @@ art::Colour WithAlpha(art::Colour c, float a) {
 }
 
 // A filled polygon, covered where at least half of a pixel's sample grid lies inside.
-void FillPolygon(art::Image& image, const std::vector<std::pair<float, float>>& points, const art::Colour& colour) {
+void FillPolygon(art::Image& image, const std::vector<std::pair<float, float>>& points,
+                 const art::Colour& colour) {
     float minY = points[0].second, maxY = points[0].second;
     for (const auto& p : points) {
         minY = std::min(minY, p.second);
@@ -41,12 +42,14 @@ void FillPolygon(art::Image& image, const std::vector<std::pair<float, float>>& 
         for (int x = 0; x < image.width(); ++x) {
             int inside = 0;
             for (int s = 0; s < kSamples * kSamples; ++s) {
-                const float px = x + (s % kSamples + 0.5f) / kSamples, py = y + (s / kSamples + 0.5f) / kSamples;
+                const float px = x + (s % kSamples + 0.5f) / kSamples,
+                            py = y + (s / kSamples + 0.5f) / kSamples;
                 bool in = false;
                 for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
                     const auto [xi, yi] = points[i];
                     const auto [xj, yj] = points[j];
-                    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+                    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
+                        in = !in;
                 }
                 inside += in;
             }
@@ -75,12 +78,17 @@ void DrawEmblem(art::Image& image, float cx, float cy, float r) {
     // The lighthouse: a tapering tower with a lamp, and its beam to the right.
     const float base = cy + r * 0.36f, top = cy - r * 0.38f;
     FillPolygon(image,
-                {{cx - r * 0.34f, base}, {cx - r * 0.10f, base}, {cx - r * 0.16f, top}, {cx - r * 0.28f, top}},
+                {{cx - r * 0.34f, base},
+                 {cx - r * 0.10f, base},
+                 {cx - r * 0.16f, top},
+                 {cx - r * 0.28f, top}},
                 kOffWhite);
     art::FillRect(image, int(cx - r * 0.32f), int(cy - r * 0.05f), int(std::ceil(r * 0.20f)),
                   std::max(1, int(r * 0.08f)), kOrange);
-    FillPolygon(image, {{cx - r * 0.22f, top - r * 0.02f}, {cx + r * 0.80f, top - r * 0.36f},
-                        {cx + r * 0.84f, top + r * 0.10f}},
+    FillPolygon(image,
+                {{cx - r * 0.22f, top - r * 0.02f},
+                 {cx + r * 0.80f, top - r * 0.36f},
+                 {cx + r * 0.84f, top + r * 0.10f}},
                 WithAlpha(kOrange, 0.9f));
     art::FillEllipse(image, cx - r * 0.22f, top - r * 0.06f, r * 0.12f, r * 0.12f, kAmber);
 }
@@ -95,9 +103,11 @@ void DrawStars(art::Image& image, int skyBottom) {
 }
 
 // The warehouse on the quay: a long gabled hall with rows of lit windows.
-void DrawWarehouse(art::Image& image, float left, float right, float roof, float eaves, float quay) {
+void DrawWarehouse(art::Image& image, float left, float right, float roof, float eaves,
+                   float quay) {
     const float middle = (left + right) * 0.5f;
-    FillPolygon(image, {{left, quay}, {left, eaves}, {middle, roof}, {right, eaves}, {right, quay}}, kSilhouette);
+    FillPolygon(image, {{left, quay}, {left, eaves}, {middle, roof}, {right, eaves}, {right, quay}},
+                kSilhouette);
     art::Image glow(image.width(), image.height(), art::Colour{0, 0, 0, 0});
     const int columns = 9;
     for (int row = 0; row < 2; ++row) {
@@ -107,9 +117,10 @@ void DrawWarehouse(art::Image& image, float left, float right, float roof, float
             const float x = left + w * float(1 + 2 * c);
             const float y = eaves + (quay - eaves) * (0.18f + 0.42f * float(row));
             const art::Colour lamp = art::Hash01(kSeed, c, row, 9) < 0.2f ? kOrange : kAmber;
-            art::FillRect(image, int(x), int(y), std::max(2, int(w)), std::max(2, int(w * 1.3f)), lamp);
-            art::FillRect(glow, int(x) - 2, int(y) - 2, std::max(2, int(w)) + 4, std::max(2, int(w * 1.3f)) + 4,
-                          WithAlpha(lamp, 0.8f));
+            art::FillRect(image, int(x), int(y), std::max(2, int(w)), std::max(2, int(w * 1.3f)),
+                          lamp);
+            art::FillRect(glow, int(x) - 2, int(y) - 2, std::max(2, int(w)) + 4,
+                          std::max(2, int(w * 1.3f)) + 4, WithAlpha(lamp, 0.8f));
         }
     }
     const art::Image halo = art::Blur(glow, 4);
@@ -128,8 +139,10 @@ void DrawSea(art::Image& image, int top) {
         for (int x = 0; x < image.width(); ++x) {
             art::Colour water = art::Lerp(kDeepTeal, kNight, 0.5f + 0.5f * depth);
             const float streak = art::Hash01(kSeed, (x + y * 7) / 9, y, 11);
-            if (streak > 0.93f) water = art::Lerp(water, kAmber, 0.55f * (1.0f - depth));
-            else if (streak < 0.03f) water = art::Lerp(water, kTeal, 0.5f);
+            if (streak > 0.93f)
+                water = art::Lerp(water, kAmber, 0.55f * (1.0f - depth));
+            else if (streak < 0.03f)
+                water = art::Lerp(water, kTeal, 0.5f);
             image.at(x, y) = water;
         }
     }
@@ -153,8 +166,9 @@ art::Image PaintEmblem(int size) {
                 sum.b += c.b * c.a;
                 sum.a += c.a;
             }
-            small.at(x, y) = sum.a > 0 ? art::Colour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 16}
-                                       : art::Colour{0, 0, 0, 0};
+            small.at(x, y) =
+                sum.a > 0 ? art::Colour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 16}
+                          : art::Colour{0, 0, 0, 0};
         }
     }
     return small;
@@ -165,15 +179,16 @@ art::Image PaintDialogPicture(int width, int height) {
     art::Image image = art::LinearGradient(width, height, kNight, kHorizon, true);
     DrawStars(image, horizon);
     DrawSea(image, horizon + height / 20);
-    DrawWarehouse(image, width * 0.12f, width * 0.88f, height * 0.42f, height * 0.52f, float(horizon + height / 20));
+    DrawWarehouse(image, width * 0.12f, width * 0.88f, height * 0.42f, height * 0.52f,
+                  float(horizon + height / 20));
     art::FillRect(image, 0, horizon + height / 20 - 2, width, 3, kBrass);  // the quay's edge
 
     const art::Image emblem = PaintEmblem(height / 4);
     art::Paste(image, emblem, width - emblem.width() - height / 24, height / 24);
-    art::DrawTextCentred(image, art::FontStyle::SansBold, height / 8, "HAVRENNA", width / 2 - height / 9,
-                         height / 14, kOffWhite);
-    art::DrawTextCentred(image, art::FontStyle::Sans, height / 17, "invitation", width / 2 - height / 9,
-                         height / 14 + height / 7, kTeal);
+    art::DrawTextCentred(image, art::FontStyle::SansBold, height / 8, "HAVRENNA",
+                         width / 2 - height / 9, height / 14, kOffWhite);
+    art::DrawTextCentred(image, art::FontStyle::Sans, height / 17, "invitation",
+                         width / 2 - height / 9, height / 14 + height / 7, kTeal);
     art::DrawTextCentred(image, art::FontStyle::Serif, height / 16, "Museum of Demo Art", width / 2,
                          height - height / 8, kBrass);
     art::PictureFrame(image, std::max(3, height / 60));

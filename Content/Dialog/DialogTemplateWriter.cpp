@@ -58,8 +58,10 @@ std::vector<std::uint8_t> WriteDialogTemplate(const DialogTemplate& dialog) {
         w.S16(item.cx);
         w.S16(item.cy);
         w.U16(item.id);
-        if (item.classAtom) w.Number(item.classAtom);
-        else w.Text(item.className);
+        if (item.classAtom)
+            w.Number(item.classAtom);
+        else
+            w.Text(item.className);
         w.Text(item.text);
         w.U16(0);  // no creation data
     }

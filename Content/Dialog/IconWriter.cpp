@@ -21,8 +21,10 @@ unsigned Nearest(const art::Colour& c, const std::vector<std::uint32_t>& palette
     unsigned best = 0;
     long bestDistance = std::numeric_limits<long>::max();
     for (unsigned i = 0; i < palette.size(); ++i) {
-        const int pr = int(palette[i] >> 16 & 0xFF), pg = int(palette[i] >> 8 & 0xFF), pb = int(palette[i] & 0xFF);
-        const long distance = long(r - pr) * (r - pr) * 3 + long(g - pg) * (g - pg) * 4 + long(b - pb) * (b - pb) * 2;
+        const int pr = int(palette[i] >> 16 & 0xFF), pg = int(palette[i] >> 8 & 0xFF),
+                  pb = int(palette[i] & 0xFF);
+        const long distance =
+            long(r - pr) * (r - pr) * 3 + long(g - pg) * (g - pg) * 4 + long(b - pb) * (b - pb) * 2;
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;
@@ -58,8 +60,10 @@ IconBytes WriteIconImage(const art::Image& picture, const std::vector<std::uint3
             const art::Colour& c = picture.at(x, y);
             const bool transparent = c.a < 0.5f;
             const unsigned index = transparent ? 0 : Nearest(c, palette);
-            colours[row * colourStride + x / 2] |= static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4));
-            if (transparent) mask[row * maskStride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            colours[row * colourStride + x / 2] |=
+                static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4));
+            if (transparent)
+                mask[row * maskStride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
     out.insert(out.end(), colours.begin(), colours.end());

@@ -5,12 +5,12 @@
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kPopup = 0x80000000;   // WS_POPUP
-constexpr DWORD kCaption = 0x00C00000; // WS_CAPTION
-constexpr DWORD kSysMenu = 0x00080000; // WS_SYSMENU
+constexpr DWORD kPopup = 0x80000000;    // WS_POPUP
+constexpr DWORD kCaption = 0x00C00000;  // WS_CAPTION
+constexpr DWORD kSysMenu = 0x00080000;  // WS_SYSMENU
 
-DialogItemTemplate Item(WORD id, WORD classAtom, DWORD style, const char* text, short x, short y, short cx,
-                        short cy, DWORD exStyle = 0) {
+DialogItemTemplate Item(WORD id, WORD classAtom, DWORD style, const char* text, short x, short y,
+                        short cx, short cy, DWORD exStyle = 0) {
     DialogItemTemplate item;
     item.id = id;
     item.classAtom = classAtom;
@@ -45,10 +45,13 @@ DialogTemplate LoaderDialogTemplate() {
         Item(1004, kButtonClass, BS_AUTORADIOBUTTON | WS_GROUP, "16 Bit", 167, 21, 34, 10),
         Item(1005, kButtonClass, BS_AUTORADIOBUTTON, "32 Bit", 208, 22, 34, 10),
         Item(1006, kStaticClass, SS_OWNERDRAW | SS_SUNKEN, "", 7, 6, 149, 114),
-        Item(1007, kButtonClass, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, "Wait for Retrace", 167, 50, 68, 10),
-        Item(1008, kButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP, "Use MultiSampling", 167, 66, 74, 10),
+        Item(1007, kButtonClass, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, "Wait for Retrace", 167,
+             50, 68, 10),
+        Item(1008, kButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP, "Use MultiSampling", 167, 66, 74,
+             10),
         Item(1009, kComboBoxClass, comboStyle, "", 167, 93, 86, 103),
-        Item(1011, kButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP, "UseTrilinear Filtering", 167, 79, 83, 10),
+        Item(1011, kButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP, "UseTrilinear Filtering", 167, 79,
+             83, 10),
     };
     return dialog;
 }

@@ -40,8 +40,10 @@ int main(int argc, char** argv) {
     const art::Bytes icon32 = WriteIconImage(dialogart::PaintEmblem(32), kIconPalette);
     const bool ok =
         Write(dir + "/dialog135.bin", WriteDialogTemplate(LoaderDialogTemplate())) &&
-        Write(dir + "/picture137.jpg", art::EncodeJpeg(dialogart::PaintDialogPicture(320, 246), 90)) &&
-        Write(dir + "/icon1.bin", icon16) && Write(dir + "/icon2.bin", icon32) && Write(dir + "/icon3.bin", icon32) &&
+        Write(dir + "/picture137.jpg",
+              art::EncodeJpeg(dialogart::PaintDialogPicture(320, 246), 90)) &&
+        Write(dir + "/icon1.bin", icon16) && Write(dir + "/icon2.bin", icon32) &&
+        Write(dir + "/icon3.bin", icon32) &&
         Write(dir + "/group101.bin", WriteIconGroup({{16, std::uint32_t(icon16.size()), 1},
                                                      {32, std::uint32_t(icon32.size()), 2}})) &&
         Write(dir + "/group134.bin", WriteIconGroup({{32, std::uint32_t(icon32.size()), 3}}));

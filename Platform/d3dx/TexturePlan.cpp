@@ -18,8 +18,10 @@ bool IsDefault(UINT value) { return value == 0 || value == D3DX_DEFAULT; }
 
 UINT ResolveSide(UINT requested, UINT imageSide, UINT maxSide) {
     UINT side = requested;
-    if (IsDefault(requested)) side = NextPowerOfTwo(imageSide);
-    else if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE) side = imageSide;
+    if (IsDefault(requested))
+        side = NextPowerOfTwo(imageSide);
+    else if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE)
+        side = imageSide;
     if (maxSide && side > maxSide) side = maxSide;
     return std::max<UINT>(side, 1);
 }
@@ -32,10 +34,12 @@ bool IsBlockFormat(D3DFORMAT format) {
 
 std::uint32_t Expand565(std::uint16_t c) {
     const std::uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-    return 0xFF000000u | ((r * 255 + 15) / 31) << 16 | ((g * 255 + 31) / 63) << 8 | ((b * 255 + 15) / 31);
+    return 0xFF000000u | ((r * 255 + 15) / 31) << 16 | ((g * 255 + 31) / 63) << 8 |
+           ((b * 255 + 15) / 31);
 }
 
-std::uint32_t MixColour(std::uint32_t a, std::uint32_t b, unsigned wa, unsigned wb, unsigned total) {
+std::uint32_t MixColour(std::uint32_t a, std::uint32_t b, unsigned wa, unsigned wb,
+                        unsigned total) {
     std::uint32_t out = 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) {
         const unsigned ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
@@ -129,7 +133,8 @@ std::vector<Tap> TapsFor(UINT d, UINT sourceSize, UINT destSize, bool point) {
     return {{s0, 1.0f - f}, {s1, f}};
 }
 
-std::uint32_t Weighted(const std::vector<Tap>& taps, UINT stride, UINT offset, const std::uint32_t* texels) {
+std::uint32_t Weighted(const std::vector<Tap>& taps, UINT stride, UINT offset,
+                       const std::uint32_t* texels) {
     float sum[4] = {0, 0, 0, 0};
     for (const Tap& tap : taps) {
         const std::uint32_t c = texels[std::size_t{tap.source} * stride + offset];
@@ -162,11 +167,12 @@ TexelPicture HalveByBox(const TexelPicture& source) {
         const std::uint32_t* top = source.argb.data() + std::size_t{2 * y} * source.width;
         const std::uint32_t* bottom = top + source.width;
         for (UINT x = 0; x < width; ++x) {
-            const std::uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+            const std::uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x],
+                                d = bottom[2 * x + 1];
             std::uint32_t texel = 0;
             for (int shift = 0; shift < 32; shift += 8) {
-                const std::uint32_t sum =
-                    ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF);
+                const std::uint32_t sum = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) +
+                                          ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF);
                 texel |= ((sum + 2) / 4) << shift;
             }
             out.argb[std::size_t{y} * width + x] = texel;
@@ -185,17 +191,21 @@ unsigned Channel(std::uint32_t c, int shift, unsigned bits) {
 
 std::uint16_t Pack16(std::uint32_t c, D3DFORMAT format) {
     switch (format) {
-        case D3DFMT_R5G6B5: return std::uint16_t(Channel(c, 16, 5) << 11 | Channel(c, 8, 6) << 5 | Channel(c, 0, 5));
-        case D3DFMT_X1R5G5B5:
-            return std::uint16_t(0x8000 | Channel(c, 16, 5) << 10 | Channel(c, 8, 5) << 5 | Channel(c, 0, 5));
-        case D3DFMT_A1R5G5B5:
-            return std::uint16_t(((c >> 31) << 15) | Channel(c, 16, 5) << 10 | Channel(c, 8, 5) << 5 |
+        case D3DFMT_R5G6B5:
+            return std::uint16_t(Channel(c, 16, 5) << 11 | Channel(c, 8, 6) << 5 |
                                  Channel(c, 0, 5));
+        case D3DFMT_X1R5G5B5:
+            return std::uint16_t(0x8000 | Channel(c, 16, 5) << 10 | Channel(c, 8, 5) << 5 |
+                                 Channel(c, 0, 5));
+        case D3DFMT_A1R5G5B5:
+            return std::uint16_t(((c >> 31) << 15) | Channel(c, 16, 5) << 10 |
+                                 Channel(c, 8, 5) << 5 | Channel(c, 0, 5));
         case D3DFMT_A4R4G4B4:
-            return std::uint16_t(Channel(c, 24, 4) << 12 | Channel(c, 16, 4) << 8 | Channel(c, 8, 4) << 4 |
-                                 Channel(c, 0, 4));
+            return std::uint16_t(Channel(c, 24, 4) << 12 | Channel(c, 16, 4) << 8 |
+                                 Channel(c, 8, 4) << 4 | Channel(c, 0, 4));
         default:
-            return std::uint16_t(0xF000 | Channel(c, 16, 4) << 8 | Channel(c, 8, 4) << 4 | Channel(c, 0, 4));
+            return std::uint16_t(0xF000 | Channel(c, 16, 4) << 8 | Channel(c, 8, 4) << 4 |
+                                 Channel(c, 0, 4));
     }
 }
 
@@ -203,11 +213,16 @@ std::uint16_t Pack16(std::uint32_t c, D3DFORMAT format) {
 
 D3DFORMAT FormatOfImage(const DecodedImage& image) {
     switch (image.layout) {
-        case ImageLayout::ARGB32: return D3DFMT_A8R8G8B8;
-        case ImageLayout::XRGB32: return D3DFMT_X8R8G8B8;
-        case ImageLayout::DXT1: return D3DFMT_DXT1;
-        case ImageLayout::DXT3: return D3DFMT_DXT3;
-        case ImageLayout::DXT5: return D3DFMT_DXT5;
+        case ImageLayout::ARGB32:
+            return D3DFMT_A8R8G8B8;
+        case ImageLayout::XRGB32:
+            return D3DFMT_X8R8G8B8;
+        case ImageLayout::DXT1:
+            return D3DFMT_DXT1;
+        case ImageLayout::DXT3:
+            return D3DFMT_DXT3;
+        case ImageLayout::DXT5:
+            return D3DFMT_DXT5;
     }
     return D3DFMT_A8R8G8B8;
 }
@@ -226,8 +241,10 @@ bool IsWritableFormat(D3DFORMAT format) {
         case D3DFMT_X1R5G5B5:
         case D3DFMT_A1R5G5B5:
         case D3DFMT_A4R4G4B4:
-        case D3DFMT_X4R4G4B4: return true;
-        default: return false;
+        case D3DFMT_X4R4G4B4:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -238,9 +255,12 @@ TexturePlan PlanTexture(const DecodedImage& image, const TextureRequest& request
 
     const UINT fullChain = FullMipChainLength(plan.width, plan.height);
     const UINT fileLevels = std::max<UINT>(1, static_cast<UINT>(image.levels.size()));
-    if (IsDefault(request.mipLevels)) plan.levels = fullChain;
-    else if (request.mipLevels == D3DX_FROM_FILE) plan.levels = std::min(fileLevels, fullChain);
-    else plan.levels = std::min(request.mipLevels, fullChain);
+    if (IsDefault(request.mipLevels))
+        plan.levels = fullChain;
+    else if (request.mipLevels == D3DX_FROM_FILE)
+        plan.levels = std::min(fileLevels, fullChain);
+    else
+        plan.levels = std::min(request.mipLevels, fullChain);
 
     const D3DFORMAT imageFormat = FormatOfImage(image);
     const bool fromImage = request.format == D3DFMT_UNKNOWN || request.format == D3DFMT_FROM_FILE ||
@@ -282,7 +302,8 @@ TexelPicture ExpandLevel(const DecodedImage& image, unsigned level) {
     for (UINT by = 0; by < blocksHigh; ++by) {
         for (UINT bx = 0; bx < blocksWide; ++bx) {
             std::uint32_t texels[16];
-            DecodeBlock(image.layout, bytes.data() + (std::size_t{by} * blocksWide + bx) * blockBytes, texels);
+            DecodeBlock(image.layout,
+                        bytes.data() + (std::size_t{by} * blocksWide + bx) * blockBytes, texels);
             for (UINT i = 0; i < 16; ++i) {
                 const UINT x = bx * 4 + i % 4, y = by * 4 + i / 4;
                 if (x < width && y < height) out.argb[std::size_t{y} * width + x] = texels[i];
@@ -304,10 +325,12 @@ TexelPicture Resample(const TexelPicture& source, UINT width, UINT height, DWORD
     const DWORD kind = filter & 0xFF;
     if (kind == D3DX_FILTER_NONE) return CopyUnscaled(source, width, height);
     const bool point = kind == D3DX_FILTER_POINT;
-    if (!point && width * 2 == source.width && height * 2 == source.height) return HalveByBox(source);
+    if (!point && width * 2 == source.width && height * 2 == source.height)
+        return HalveByBox(source);
 
     // Across first, then down.
-    TexelPicture across{width, source.height, std::vector<std::uint32_t>(std::size_t{width} * source.height)};
+    TexelPicture across{width, source.height,
+                        std::vector<std::uint32_t>(std::size_t{width} * source.height)};
     for (UINT x = 0; x < width; ++x) {
         const std::vector<Tap> taps = TapsFor(x, source.width, width, point);
         for (UINT y = 0; y < source.height; ++y) {
@@ -318,7 +341,8 @@ TexelPicture Resample(const TexelPicture& source, UINT width, UINT height, DWORD
     TexelPicture out{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
     for (UINT y = 0; y < height; ++y) {
         const std::vector<Tap> taps = TapsFor(y, source.height, height, point);
-        for (UINT x = 0; x < width; ++x) out.argb[std::size_t{y} * width + x] = Weighted(taps, width, x, across.argb.data());
+        for (UINT x = 0; x < width; ++x)
+            out.argb[std::size_t{y} * width + x] = Weighted(taps, width, x, across.argb.data());
     }
     return out;
 }
@@ -353,7 +377,8 @@ bool CopyBlocks(const DecodedImage& image, unsigned level, void* bits, INT pitch
     if (bytes.size() < rowBytes * rows || pitch < static_cast<INT>(rowBytes)) return false;
     auto* base = static_cast<std::uint8_t*>(bits);
     for (UINT r = 0; r < rows; ++r) {
-        std::memcpy(base + static_cast<std::ptrdiff_t>(r) * pitch, bytes.data() + r * rowBytes, rowBytes);
+        std::memcpy(base + static_cast<std::ptrdiff_t>(r) * pitch, bytes.data() + r * rowBytes,
+                    rowBytes);
     }
     return true;
 }

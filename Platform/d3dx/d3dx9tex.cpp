@@ -54,7 +54,8 @@ public:
             if ((mipFilter & 0xFF) == D3DX_FILTER_NONE || (mipFilter & 0xFF) > D3DX_FILTER_BOX ||
                 (mipFilter & 0xFF) == 0) {
                 // No filter named (or "none", which would leave the level empty): a box.
-                mipFilter = (mipFilter & 0xFF) == D3DX_FILTER_NONE ? D3DX_FILTER_POINT : D3DX_FILTER_BOX;
+                mipFilter =
+                    (mipFilter & 0xFF) == D3DX_FILTER_NONE ? D3DX_FILTER_POINT : D3DX_FILTER_BOX;
             }
             m_previous = Resample(m_previous, width, height, mipFilter);
         }
@@ -78,8 +79,9 @@ HRESULT FillTexture(IDirect3DTexture9* texture, const DecodedImage& image, const
         D3DLOCKED_RECT locked{};
         HRESULT hr = texture->LockRect(level, &locked, nullptr, 0);
         if (FAILED(hr)) return hr;
-        const bool written = plan.copyBlocks ? CopyBlocks(image, level, locked.pBits, locked.Pitch)
-                                             : WriteTexels(picture, plan.format, locked.pBits, locked.Pitch);
+        const bool written = plan.copyBlocks
+                                 ? CopyBlocks(image, level, locked.pBits, locked.Pitch)
+                                 : WriteTexels(picture, plan.format, locked.pBits, locked.Pitch);
         hr = texture->UnlockRect(level);
         if (!written) return D3DXERR_INVALIDDATA;
         if (FAILED(hr)) return hr;
@@ -87,12 +89,13 @@ HRESULT FillTexture(IDirect3DTexture9* texture, const DecodedImage& image, const
     return D3D_OK;
 }
 
-HRESULT CreateFromImage(IDirect3DDevice9* device, const DecodedImage& image, const TextureRequest& request,
-                        DWORD usage, D3DPOOL pool, D3DXIMAGE_INFO* srcInfo, IDirect3DTexture9** texture) {
+HRESULT CreateFromImage(IDirect3DDevice9* device, const DecodedImage& image,
+                        const TextureRequest& request, DWORD usage, D3DPOOL pool,
+                        D3DXIMAGE_INFO* srcInfo, IDirect3DTexture9** texture) {
     const TexturePlan plan = PlanTexture(image, request, LargestTextureSide(device));
     IDirect3DTexture9* created = nullptr;
-    HRESULT hr = device->CreateTexture(plan.width, plan.height, plan.levels, usage, plan.format, pool, &created,
-                                       nullptr);
+    HRESULT hr = device->CreateTexture(plan.width, plan.height, plan.levels, usage, plan.format,
+                                       pool, &created, nullptr);
     if (FAILED(hr)) return hr;
     hr = FillTexture(created, image, plan, request);
     if (FAILED(hr)) {
@@ -106,9 +109,10 @@ HRESULT CreateFromImage(IDirect3DDevice9* device, const DecodedImage& image, con
 
 }  // namespace
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
+                                            D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                            DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* /*palette*/,
                                             IDirect3DTexture9** texture) {
     if (texture) *texture = nullptr;
@@ -122,15 +126,16 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,
                                           IDirect3DTexture9** texture) {
-    return D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                               D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                               nullptr, nullptr, texture);
+    return D3DXCreateTextureFromFileInMemoryEx(
+        device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+        D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR path, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
-                                     PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                     DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                     IDirect3DTexture9** texture) {
     if (texture) *texture = nullptr;
     if (!device || !path || !texture) return D3DERR_INVALIDCALL;
     InputFile file;
@@ -140,19 +145,24 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR path, UINT
     }
     std::vector<BYTE> bytes(size);
     if (file.Read(bytes.data(), size) != size) return D3DXERR_INVALIDDATA;
-    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), size, width, height, mipLevels, usage, format,
-                                               pool, filter, mipFilter, colorKey, srcInfo, palette, texture);
+    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), size, width, height, mipLevels,
+                                               usage, format, pool, filter, mipFilter, colorKey,
+                                               srcInfo, palette, texture);
 }
 
-HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirect3DTexture9** texture) {
-    return D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                        D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path,
+                                   IDirect3DTexture9** texture) {
+    return D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+                                        0, nullptr, nullptr, texture);
 }
 
-HRESULT D3DXCreateTextureFromResourceExA(IDirect3DDevice9* device, HMODULE module, LPCSTR name, UINT width,
-                                         UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                         DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
-                                         PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+HRESULT D3DXCreateTextureFromResourceExA(IDirect3DDevice9* device, HMODULE module, LPCSTR name,
+                                         UINT width, UINT height, UINT mipLevels, DWORD usage,
+                                         D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                         DWORD mipFilter, D3DCOLOR colorKey,
+                                         D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                         IDirect3DTexture9** texture) {
     if (texture) *texture = nullptr;
     if (!device || !name || !texture) return D3DERR_INVALIDCALL;
     // Bitmaps are looked for first, then complete image files.
@@ -162,13 +172,14 @@ HRESULT D3DXCreateTextureFromResourceExA(IDirect3DDevice9* device, HMODULE modul
     const DWORD size = SizeofResource(module, item);
     const void* data = LockResource(LoadResource(module, item));
     if (!data || size == 0) return D3DXERR_INVALIDDATA;
-    return D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, mipLevels, usage, format, pool,
-                                               filter, mipFilter, colorKey, srcInfo, palette, texture);
+    return D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, mipLevels, usage,
+                                               format, pool, filter, mipFilter, colorKey, srcInfo,
+                                               palette, texture);
 }
 
 HRESULT D3DXCreateTextureFromResourceA(IDirect3DDevice9* device, HMODULE module, LPCSTR name,
                                        IDirect3DTexture9** texture) {
-    return D3DXCreateTextureFromResourceExA(device, module, name, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                            D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                            nullptr, texture);
+    return D3DXCreateTextureFromResourceExA(
+        device, module, name, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+        D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
 }

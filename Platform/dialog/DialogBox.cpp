@@ -14,13 +14,16 @@ std::function<void(DialogSession&)>& TestViewer() {
 
 }  // namespace
 
-void SetDialogViewerForTesting(std::function<void(DialogSession&)> viewer) { TestViewer() = std::move(viewer); }
+void SetDialogViewerForTesting(std::function<void(DialogSession&)> viewer) {
+    TestViewer() = std::move(viewer);
+}
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND, DLGPROC proc, LPARAM param) {
     HRSRC item = FindResourceA(instance, templateName, RT_DIALOG);
     if (!item || !proc) return -1;
     const void* bytes = LockResource(LoadResource(instance, item));
-    std::optional<DialogTemplate> parsed = ParseDialogTemplate(bytes, SizeofResource(instance, item));
+    std::optional<DialogTemplate> parsed =
+        ParseDialogTemplate(bytes, SizeofResource(instance, item));
     if (!parsed) return -1;
 
     DialogSession session(std::move(*parsed), proc, param);

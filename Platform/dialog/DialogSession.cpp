@@ -15,19 +15,28 @@ DialogControl::Kind KindOf(const DialogItemTemplate& item, bool& automatic) {
     automatic = false;
     if (item.classAtom == kButtonClass) {
         switch (item.style & BS_TYPEMASK) {
-            case BS_DEFPUSHBUTTON: return DialogControl::Kind::DefaultButton;
-            case BS_AUTOCHECKBOX: automatic = true; return DialogControl::Kind::CheckBox;
-            case BS_CHECKBOX: return DialogControl::Kind::CheckBox;
-            case BS_AUTORADIOBUTTON: automatic = true; return DialogControl::Kind::RadioButton;
-            case BS_RADIOBUTTON: return DialogControl::Kind::RadioButton;
-            default: return DialogControl::Kind::PushButton;
+            case BS_DEFPUSHBUTTON:
+                return DialogControl::Kind::DefaultButton;
+            case BS_AUTOCHECKBOX:
+                automatic = true;
+                return DialogControl::Kind::CheckBox;
+            case BS_CHECKBOX:
+                return DialogControl::Kind::CheckBox;
+            case BS_AUTORADIOBUTTON:
+                automatic = true;
+                return DialogControl::Kind::RadioButton;
+            case BS_RADIOBUTTON:
+                return DialogControl::Kind::RadioButton;
+            default:
+                return DialogControl::Kind::PushButton;
         }
     }
     if (item.classAtom == kComboBoxClass) {
         return (item.style & 0x3) == CBS_DROPDOWNLIST ? DialogControl::Kind::ListCombo
                                                       : DialogControl::Kind::EditableCombo;
     }
-    if (item.classAtom == kStaticClass && (item.style & 0x1F) == SS_OWNERDRAW) return DialogControl::Kind::Picture;
+    if (item.classAtom == kStaticClass && (item.style & 0x1F) == SS_OWNERDRAW)
+        return DialogControl::Kind::Picture;
     return DialogControl::Kind::Label;
 }
 
@@ -74,7 +83,9 @@ DialogControl* DialogSession::Find(int id) {
 }
 
 RECT DialogSession::PixelRect(const DialogControl& control) const {
-    const auto px = [](short units, float scale) { return static_cast<LONG>(std::lround(units * scale)); };
+    const auto px = [](short units, float scale) {
+        return static_cast<LONG>(std::lround(units * scale));
+    };
     const DialogItemTemplate& item = control.item;
     return RECT{px(item.x, kUnitX), px(item.y, kUnitY), px(short(item.x + item.cx), kUnitX),
                 px(short(item.y + item.cy), kUnitY)};
@@ -85,7 +96,8 @@ void DialogSession::Start() {
 }
 
 void DialogSession::Command(int id, WORD notification) {
-    if (!m_ended && m_proc) m_proc(Handle(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), notification), 0);
+    if (!m_ended && m_proc)
+        m_proc(Handle(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), notification), 0);
 }
 
 void DialogSession::CheckRadio(DialogControl& control) {
@@ -96,7 +108,8 @@ void DialogSession::CheckRadio(DialogControl& control) {
            !(m_controls[first].item.style & WS_GROUP)) {
         --first;
     }
-    while (last + 1 < m_controls.size() && m_controls[last + 1].kind == DialogControl::Kind::RadioButton &&
+    while (last + 1 < m_controls.size() &&
+           m_controls[last + 1].kind == DialogControl::Kind::RadioButton &&
            !(m_controls[last + 1].item.style & WS_GROUP)) {
         ++last;
     }
@@ -106,8 +119,10 @@ void DialogSession::CheckRadio(DialogControl& control) {
 void DialogSession::Click(int id) {
     DialogControl* control = Find(id);
     if (!control || m_ended) return;
-    if (control->automatic && control->kind == DialogControl::Kind::CheckBox) control->checked = !control->checked;
-    if (control->automatic && control->kind == DialogControl::Kind::RadioButton) CheckRadio(*control);
+    if (control->automatic && control->kind == DialogControl::Kind::CheckBox)
+        control->checked = !control->checked;
+    if (control->automatic && control->kind == DialogControl::Kind::RadioButton)
+        CheckRadio(*control);
     Command(id, BN_CLICKED);
 }
 
@@ -122,7 +137,9 @@ void DialogSession::TypeText(int id, const std::string& text) {
 
 void DialogSession::Choose(int id, int index) {
     DialogControl* control = Find(id);
-    if (!control || m_ended || index < 0 || static_cast<std::size_t>(index) >= control->entries.size()) return;
+    if (!control || m_ended || index < 0 ||
+        static_cast<std::size_t>(index) >= control->entries.size())
+        return;
     control->selection = index;
     control->editText = control->entries[static_cast<std::size_t>(index)];
     Command(id, CBN_SELCHANGE);
@@ -143,12 +160,8 @@ void DialogSession::Close() {
     if (!m_ended && m_proc) m_proc(Handle(), WM_CLOSE, 0, 0);
 }
 
-void DialogSession::Paint(bool force) {
-    const bool wanted = force || std::any_of(m_controls.begin(), m_controls.end(),
-                                             [](const DialogControl& c) { return c.needsPaint; });
-    if (!wanted || m_ended || !m_proc) return;
-    for (DialogControl& control : m_controls) control.needsPaint = false;
-    m_proc(Handle(), WM_PAINT, 0, 0);
+void DialogSession::Paint() {
+    if (!m_ended && m_proc) m_proc(Handle(), WM_PAINT, 0, 0);
 }
 
 void DialogSession::End(INT_PTR result) {
@@ -156,18 +169,24 @@ void DialogSession::End(INT_PTR result) {
     m_result = result;
 }
 
-LRESULT DialogSession::ControlMessage(DialogControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogSession::ControlMessage(DialogControl& control, UINT message, WPARAM wParam,
+                                      LPARAM lParam) {
     const bool combo = control.kind == DialogControl::Kind::EditableCombo ||
                        control.kind == DialogControl::Kind::ListCombo;
     switch (message) {
-        case BM_GETCHECK: return control.checked ? BST_CHECKED : BST_UNCHECKED;
-        case BM_SETCHECK: control.checked = wParam == BST_CHECKED; return 0;
+        case BM_GETCHECK:
+            return control.checked ? BST_CHECKED : BST_UNCHECKED;
+        case BM_SETCHECK:
+            control.checked = wParam == BST_CHECKED;
+            return 0;
         case CB_ADDSTRING:
             if (!combo || !lParam) return CB_ERR;
             control.entries.emplace_back(reinterpret_cast<const char*>(lParam));
             return static_cast<LRESULT>(control.entries.size() - 1);
-        case CB_GETCOUNT: return combo ? static_cast<LRESULT>(control.entries.size()) : CB_ERR;
-        case CB_GETCURSEL: return combo ? control.selection : CB_ERR;
+        case CB_GETCOUNT:
+            return combo ? static_cast<LRESULT>(control.entries.size()) : CB_ERR;
+        case CB_GETCURSEL:
+            return combo ? control.selection : CB_ERR;
         case CB_RESETCONTENT:
             control.entries.clear();
             control.selection = -1;
@@ -183,7 +202,8 @@ LRESULT DialogSession::ControlMessage(DialogControl& control, UINT message, WPAR
             control.editText = control.entries[static_cast<std::size_t>(index)];
             return index;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

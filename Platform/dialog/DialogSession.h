@@ -23,7 +23,16 @@ struct ControlPicture {
 };
 
 struct DialogControl {
-    enum class Kind { PushButton, DefaultButton, CheckBox, RadioButton, EditableCombo, ListCombo, Picture, Label };
+    enum class Kind {
+        PushButton,
+        DefaultButton,
+        CheckBox,
+        RadioButton,
+        EditableCombo,
+        ListCombo,
+        Picture,
+        Label
+    };
 
     DialogItemTemplate item;
     Kind kind = Kind::Label;
@@ -32,7 +41,6 @@ struct DialogControl {
     std::vector<std::string> entries;
     int selection = -1;
     std::string editText;
-    bool needsPaint = false;
     std::vector<ControlPicture> pictures;
 };
 
@@ -63,8 +71,8 @@ public:
     void PressEnter();
     void PressEscape();
     void Close();
-    // Sends WM_PAINT when a control asked to be repainted (or always when `force`).
-    void Paint(bool force = false);
+    // Sends WM_PAINT (the window does when it was exposed).
+    void Paint();
 
     bool Ended() const { return m_ended; }
     INT_PTR Result() const { return m_result; }

@@ -50,8 +50,9 @@ bool AlignToDword(ByteCursor& cursor) {
 
 bool ReadItem(ByteCursor& cursor, DialogItemTemplate& item) {
     if (!AlignToDword(cursor)) return false;
-    if (!cursor.read(item.style) || !cursor.read(item.exStyle) || !cursor.read(item.x) || !cursor.read(item.y) ||
-        !cursor.read(item.cx) || !cursor.read(item.cy) || !cursor.read(item.id)) {
+    if (!cursor.read(item.style) || !cursor.read(item.exStyle) || !cursor.read(item.x) ||
+        !cursor.read(item.y) || !cursor.read(item.cx) || !cursor.read(item.cy) ||
+        !cursor.read(item.id)) {
         return false;
     }
     WORD textNumber = 0;
@@ -68,7 +69,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(const void* data, std::size_t 
     DialogTemplate dialog;
     WORD count = 0;
     if (!cursor.read(dialog.style) || !cursor.read(dialog.exStyle) || !cursor.read(count) ||
-        !cursor.read(dialog.x) || !cursor.read(dialog.y) || !cursor.read(dialog.cx) || !cursor.read(dialog.cy)) {
+        !cursor.read(dialog.x) || !cursor.read(dialog.y) || !cursor.read(dialog.cx) ||
+        !cursor.read(dialog.cy)) {
         return std::nullopt;
     }
     WORD number = 0;
@@ -77,7 +79,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(const void* data, std::size_t 
     if (!ReadTextOrNumber(cursor, number, ignored)) return std::nullopt;  // window class
     if (!ReadText(cursor, dialog.caption)) return std::nullopt;
     if (dialog.style & 0x40 /* DS_SETFONT */) {
-        if (!cursor.read(dialog.fontPoints) || !ReadText(cursor, dialog.fontName)) return std::nullopt;
+        if (!cursor.read(dialog.fontPoints) || !ReadText(cursor, dialog.fontName))
+            return std::nullopt;
     }
     // Each entry takes at least 24 bytes, so a count the block cannot hold is refused early.
     if (std::size_t{count} * 24 > cursor.remaining()) return std::nullopt;

@@ -3,9 +3,9 @@
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <map>
 #include <string>
@@ -46,7 +46,9 @@ void ApplyClassicLook() {
 }
 
 ImVec2 Corner(const RECT& r) { return ImVec2(float(r.left) * kScale, float(r.top) * kScale); }
-ImVec2 Size(const RECT& r) { return ImVec2(float(r.right - r.left) * kScale, float(r.bottom - r.top) * kScale); }
+ImVec2 Size(const RECT& r) {
+    return ImVec2(float(r.right - r.left) * kScale, float(r.bottom - r.top) * kScale);
+}
 
 // Uploads the pictures' texels once each and keeps the textures for the window's life.
 class PictureTextures {
@@ -66,8 +68,8 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(picture.width), GLsizei(picture.height), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, picture.texels->data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(picture.width), GLsizei(picture.height), 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, picture.texels->data());
         m_textures.emplace(key, texture);
         return texture;
     }
@@ -90,7 +92,8 @@ void DrawPicture(DialogControl& control, const RECT& area, PictureTextures& text
     const ImVec2 b(a.x + size.x, a.y + size.y);
     draw->AddRectFilled(a, b, kFace);
     for (const ControlPicture& picture : control.pictures) {
-        const ImVec2 p0(a.x + float(picture.destination.left) * kScale, a.y + float(picture.destination.top) * kScale);
+        const ImVec2 p0(a.x + float(picture.destination.left) * kScale,
+                        a.y + float(picture.destination.top) * kScale);
         const ImVec2 p1(a.x + float(picture.destination.right) * kScale,
                         a.y + float(picture.destination.bottom) * kScale);
         const GLuint texture = textures.For(picture);
@@ -109,8 +112,9 @@ void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area)
     char text[256];
     std::snprintf(text, sizeof text, "%s", control.editText.c_str());
     ImGui::SetNextItemWidth(width - arrow);
-    const ImGuiInputTextFlags flags =
-        control.kind == DialogControl::Kind::ListCombo ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None;
+    const ImGuiInputTextFlags flags = control.kind == DialogControl::Kind::ListCombo
+                                          ? ImGuiInputTextFlags_ReadOnly
+                                          : ImGuiInputTextFlags_None;
     if (ImGui::InputText("##edit", text, sizeof text, flags)) session.TypeText(id, text);
     ImGui::SameLine(0, 0);
     if (ImGui::ArrowButton("##open", ImGuiDir_Down)) ImGui::OpenPopup("list");
@@ -153,9 +157,15 @@ void DrawControl(DialogSession& session, DialogControl& control, PictureTextures
             if (ImGui::RadioButton(label.c_str(), control.checked)) session.Click(id);
             break;
         case DialogControl::Kind::EditableCombo:
-        case DialogControl::Kind::ListCombo: DrawCombo(session, control, area); break;
-        case DialogControl::Kind::Picture: DrawPicture(control, area, textures); break;
-        case DialogControl::Kind::Label: ImGui::TextUnformatted(control.item.text.c_str()); break;
+        case DialogControl::Kind::ListCombo:
+            DrawCombo(session, control, area);
+            break;
+        case DialogControl::Kind::Picture:
+            DrawPicture(control, area, textures);
+            break;
+        case DialogControl::Kind::Label:
+            ImGui::TextUnformatted(control.item.text.c_str());
+            break;
     }
 }
 
@@ -163,15 +173,20 @@ void DrawControl(DialogSession& session, DialogControl& control, PictureTextures
 bool HandleDialogKey(DialogSession& session, const SDL_KeyboardEvent& key) {
     switch (key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: session.PressEnter(); return true;
-        case SDLK_ESCAPE: session.PressEscape(); return true;
+        case SDLK_KP_ENTER:
+            session.PressEnter();
+            return true;
+        case SDLK_ESCAPE:
+            session.PressEscape();
+            return true;
         case SDLK_F4:
             if (key.keysym.mod & KMOD_ALT) {
                 session.Close();
                 return true;
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -198,8 +213,9 @@ struct Window {
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         const int width = int(std::lround(dialog.cx * DialogSession::kUnitX * kScale));
         const int height = int(std::lround(dialog.cy * DialogSession::kUnitY * kScale));
-        window = SDL_CreateWindow(dialog.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        window =
+            SDL_CreateWindow(dialog.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!window) return Fail("the dialog's window could not open: ");
         context = SDL_GL_CreateContext(window);
         if (!context) return Fail("the dialog's drawing context could not be made: ");
@@ -212,9 +228,11 @@ struct Window {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing is stored between runs
         io.LogFilename = nullptr;
-        if (!io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels * kScale)) io.Fonts->AddFontDefault();
+        if (!io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels * kScale))
+            io.Fonts->AddFontDefault();
         ApplyClassicLook();
-        return ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL3_Init("#version 330 core");
+        return ImGui_ImplSDL2_InitForOpenGL(window, context) &&
+               ImGui_ImplOpenGL3_Init("#version 330 core");
     }
 
     bool Fail(const char* what) {
@@ -232,8 +250,8 @@ void DrawFrame(DialogSession& session, SDL_Window* window, PictureTextures& text
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(float(width), float(height)));
     ImGui::Begin("dialog", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     for (DialogControl& control : session.Controls()) {
         if (session.Ended()) break;
         DrawControl(session, control, textures);
@@ -273,7 +291,7 @@ bool RunDialogWindow(DialogSession& session) {
             ImGui_ImplSDL2_ProcessEvent(&event);
         }
         if (session.Ended()) break;
-        session.Paint(exposed);
+        if (exposed) session.Paint();
         exposed = false;
         if (session.Ended()) break;
         DrawFrame(session, window.window, textures);

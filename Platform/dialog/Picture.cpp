@@ -33,8 +33,9 @@ public:
         return S_OK;
     }
 
-    HRESULT Render(HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_XSIZE_HIMETRIC xSrc, OLE_YSIZE_HIMETRIC ySrc,
-                   OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT*) override {
+    HRESULT Render(HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_XSIZE_HIMETRIC xSrc,
+                   OLE_YSIZE_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
+                   const RECT*) override {
         HWND handle = reinterpret_cast<HWND>(dc);
         DialogSession* session = DialogSession::FromHandle(handle);
         DialogControl* control = session ? session->ControlFromHandle(handle) : nullptr;
@@ -72,11 +73,12 @@ HRESULT OleLoadPicture(const void* data, LONG size, BOOL, IPicture** picture) {
     if (!data || size <= 0) return E_INVALIDARG;
     DecodedImage image;
     std::string error;
-    if (!DecodeImage(data, static_cast<std::size_t>(size), image, error) || IsBlockCompressed(image.layout) ||
-        image.levels.empty()) {
+    if (!DecodeImage(data, static_cast<std::size_t>(size), image, error) ||
+        IsBlockCompressed(image.layout) || image.levels.empty()) {
         return E_FAIL;
     }
-    auto texels = std::make_shared<std::vector<std::uint32_t>>(std::size_t{image.width} * image.height);
+    auto texels =
+        std::make_shared<std::vector<std::uint32_t>>(std::size_t{image.width} * image.height);
     if (image.levels[0].size() < texels->size() * 4) return E_FAIL;
     std::memcpy(texels->data(), image.levels[0].data(), texels->size() * 4);
     if (image.layout == ImageLayout::XRGB32) {
@@ -88,7 +90,8 @@ HRESULT OleLoadPicture(const void* data, LONG size, BOOL, IPicture** picture) {
 
 HDC GetDC(HWND control) {
     DialogSession* session = DialogSession::FromHandle(control);
-    return session && session->ControlFromHandle(control) ? reinterpret_cast<HDC>(control) : nullptr;
+    return session && session->ControlFromHandle(control) ? reinterpret_cast<HDC>(control)
+                                                          : nullptr;
 }
 
 int ReleaseDC(HWND control, HDC dc) { return GetDC(control) == dc && dc ? 1 : 0; }

@@ -15,8 +15,8 @@ struct IPicture : IUnknown {
     // Draws the source rectangle (HIMETRIC, measured from the picture's bottom edge, so a
     // negative height draws it the right way up) stretched over x, y, cx, cy of the context.
     virtual HRESULT Render(HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_XSIZE_HIMETRIC xSrc,
-                           OLE_YSIZE_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
-                           const RECT* bounds) = 0;
+                           OLE_YSIZE_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc,
+                           OLE_YSIZE_HIMETRIC cySrc, const RECT* bounds) = 0;
 };
 
 // Decodes the picture from the bytes of an image file. E_POINTER for a null output,

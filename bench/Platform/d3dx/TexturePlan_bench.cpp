@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Content/Art/Encode.h"
-#include "Content/Art/Noise.h"
 #include "Content/Art/Filters.h"
+#include "Content/Art/Noise.h"
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/d3dx/TexturePlan.h"
 
@@ -13,7 +13,8 @@ namespace {
 
 art::Bytes Photo(int width, int height) {
     const art::Field noise = art::FractalNoise(width, height, 8, 4, 0.5f, 7);
-    return art::EncodeJpeg(art::ColourMap(noise, {{0.0f, art::Hex(0x14284A)}, {1.0f, art::Hex(0xF0B040)}}), 90);
+    return art::EncodeJpeg(
+        art::ColourMap(noise, {{0.0f, art::Hex(0x14284A)}, {1.0f, art::Hex(0xF0B040)}}), 90);
 }
 
 // Every level of the texture prepared in 32-bit texels, as for a managed texture.

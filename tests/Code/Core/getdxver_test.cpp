@@ -53,7 +53,8 @@ std::string FileAnswer(TableFiles& files) {
     DWORD major = 99, minor = 99;
     char letter = '?';
     EXPECT_EQ(GetDirectXVerionViaFileVersions(files, &major, &minor, &letter), S_OK);
-    return std::to_string(major) + "." + std::to_string(minor) + (letter == ' ' ? "" : std::string(1, letter));
+    return std::to_string(major) + "." + std::to_string(minor) +
+           (letter == ' ' ? "" : std::string(1, letter));
 }
 
 }  // namespace
@@ -69,8 +70,8 @@ TEST(GetDXVersion, NumberAndTextFromTheProvider) {
         {9, 0, " ", 0x90000, "9.0"},
         {9, 0, "C", 0x90003, "9.0c"},  // the letter is lower-cased first
         {8, 1, "b", 0x80102, "8.1b"},
-        {9, 0, "", 0x90000, "9.0"},    // an empty letter text is no letter
-        {9, 0, "?", 0x90000, "9.0"},   // nor is anything outside the alphabet
+        {9, 0, "", 0x90000, "9.0"},   // an empty letter text is no letter
+        {9, 0, "?", 0x90000, "9.0"},  // nor is anything outside the alphabet
     };
     TableFiles noFiles;
     for (const auto& c : cases) {
@@ -151,13 +152,14 @@ TEST(GetDXVersion, FileTableEveryThreshold) {
         {"\\dinput.dll", MakeInt64(4, 7, 0, 716), "7.0a"},
         {"\\ddraw.dll", MakeInt64(4, 8, 0, 400), "8.0"},
         {"\\ddraw.dll", MakeInt64(5, 1, 2258, 400), "8.0"},
-        {"\\ddraw.dll", MakeInt64(5, 1, 2258, 399), "7.0"},  // a 5.x file passes every plain 4.x row
+        {"\\ddraw.dll", MakeInt64(5, 1, 2258, 399),
+         "7.0"},  // a 5.x file passes every plain 4.x row
         {"\\d3d8.dll", MakeInt64(4, 8, 1, 881), "8.1"},
         {"\\d3d8.dll", MakeInt64(5, 1, 2600, 881), "8.1"},
         {"\\d3d8.dll", MakeInt64(5, 1, 2600, 880), "0.0"},
-        {"\\d3d8.dll", MakeInt64(4, 9, 0, 0), "8.1a"},       // past both first-part-4 thresholds
+        {"\\d3d8.dll", MakeInt64(4, 9, 0, 0), "8.1a"},  // past both first-part-4 thresholds
         {"\\d3d8.dll", MakeInt64(5, 1, 2600, 901), "8.1a"},
-        {"\\d3d8.dll", MakeInt64(6, 0, 0, 0), "0.0"},        // neither first part 4 nor 5
+        {"\\d3d8.dll", MakeInt64(6, 0, 0, 0), "0.0"},  // neither first part 4 nor 5
         {"\\mpg2splt.ax", MakeInt64(6, 3, 1, 885), "8.1b"},
         {"\\dpnet.dll", MakeInt64(4, 9, 0, 134), "8.2"},
         {"\\dpnet.dll", MakeInt64(5, 2, 3677, 134), "8.2"},
@@ -173,7 +175,7 @@ TEST(GetDXVersion, FileTableEveryThreshold) {
 
 TEST(GetDXVersion, FileTableLastMatchWins) {
     TableFiles files;
-    files.versions["\\ddraw.dll"] = MakeInt64(4, 8, 0, 400);  // 8.0 on its own
+    files.versions["\\ddraw.dll"] = MakeInt64(4, 8, 0, 400);   // 8.0 on its own
     files.versions["\\dinput.dll"] = MakeInt64(4, 7, 0, 716);  // 7.0a, an earlier row
     EXPECT_EQ(FileAnswer(files), "8.0");
     files.versions["\\mpg2splt.ax"] = MakeInt64(6, 3, 1, 885);

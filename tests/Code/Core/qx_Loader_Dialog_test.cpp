@@ -59,14 +59,15 @@ struct Record {
 };
 
 std::ostream& operator<<(std::ostream& out, const Record& r) {
-    return out << "full " << r.fullscreen << ", " << r.width << "x" << r.height << ", depth " << r.depth
-               << ", retrace " << r.retrace << ", multisample " << r.multisample << ", mip " << r.mipmapping
-               << ", gamma " << r.gamma << ", resolution " << r.resolution;
+    return out << "full " << r.fullscreen << ", " << r.width << "x" << r.height << ", depth "
+               << r.depth << ", retrace " << r.retrace << ", multisample " << r.multisample
+               << ", mip " << r.mipmapping << ", gamma " << r.gamma << ", resolution "
+               << r.resolution;
 }
 
 Record RecordOf(const qxLoaderDialog& d) {
-    return {d.fullscreen, d.width, d.height, d.depth, d.wait_for_retrace, d.multisample, d.mipmapping, d.gamma_level,
-            d.resolution_index};
+    return {d.fullscreen,  d.width,      d.height,      d.depth,           d.wait_for_retrace,
+            d.multisample, d.mipmapping, d.gamma_level, d.resolution_index};
 }
 
 }  // namespace
@@ -79,20 +80,46 @@ TEST_F(LoaderDialogTest, EachChoiceReachesTheRecord) {
         Record expected;
     } cases[] = {
         {"start at once", [](DialogSession&) {}, defaults},
-        {"windowed", [](DialogSession& s) { s.Click(IDC_WINDOWED); }, {0, 640, 480, 16, 1, 0, 1, 1, 2}},
-        {"windowed twice", [](DialogSession& s) { s.Click(IDC_WINDOWED); s.Click(IDC_WINDOWED); }, defaults},
+        {"windowed",
+         [](DialogSession& s) { s.Click(IDC_WINDOWED); },
+         {0, 640, 480, 16, 1, 0, 1, 1, 2}},
+        {"windowed twice",
+         [](DialogSession& s) {
+             s.Click(IDC_WINDOWED);
+             s.Click(IDC_WINDOWED);
+         },
+         defaults},
         {"32 bit", [](DialogSession& s) { s.Click(IDC_32BIT); }, {1, 640, 480, 32, 1, 0, 1, 1, 2}},
-        {"32 then 16 bit", [](DialogSession& s) { s.Click(IDC_32BIT); s.Click(IDC_16BIT); }, defaults},
-        {"no retrace", [](DialogSession& s) { s.Click(IDC_WAIT_FOR_RETRACE); }, {1, 640, 480, 16, 0, 0, 1, 1, 2}},
-        {"multisampling", [](DialogSession& s) { s.Click(IDC_MULTISAMPLE); }, {1, 640, 480, 16, 1, 1, 1, 1, 2}},
-        {"no trilinear", [](DialogSession& s) { s.Click(IDC_TRILINEAR); }, {1, 640, 480, 16, 1, 0, 0, 1, 2}},
-        {"smallest mode", [](DialogSession& s) { s.Choose(IDC_RESOLUTION, 0); }, {1, 320, 200, 16, 1, 0, 1, 1, 0}},
-        {"largest mode", [](DialogSession& s) { s.Choose(IDC_RESOLUTION, 7); },
+        {"32 then 16 bit",
+         [](DialogSession& s) {
+             s.Click(IDC_32BIT);
+             s.Click(IDC_16BIT);
+         },
+         defaults},
+        {"no retrace",
+         [](DialogSession& s) { s.Click(IDC_WAIT_FOR_RETRACE); },
+         {1, 640, 480, 16, 0, 0, 1, 1, 2}},
+        {"multisampling",
+         [](DialogSession& s) { s.Click(IDC_MULTISAMPLE); },
+         {1, 640, 480, 16, 1, 1, 1, 1, 2}},
+        {"no trilinear",
+         [](DialogSession& s) { s.Click(IDC_TRILINEAR); },
+         {1, 640, 480, 16, 1, 0, 0, 1, 2}},
+        {"smallest mode",
+         [](DialogSession& s) { s.Choose(IDC_RESOLUTION, 0); },
+         {1, 320, 200, 16, 1, 0, 1, 1, 0}},
+        {"largest mode",
+         [](DialogSession& s) { s.Choose(IDC_RESOLUTION, 7); },
          {1, 1600, 1200, 16, 1, 0, 1, 1, 7}},
-        {"brightest gamma", [](DialogSession& s) { s.Choose(IDC_GAMMA, 10); }, {1, 640, 480, 16, 1, 0, 1, 10, 2}},
-        {"typed mode", [](DialogSession& s) { s.TypeText(IDC_RESOLUTION, "1920x1080"); },
+        {"brightest gamma",
+         [](DialogSession& s) { s.Choose(IDC_GAMMA, 10); },
+         {1, 640, 480, 16, 1, 0, 1, 10, 2}},
+        {"typed mode",
+         [](DialogSession& s) { s.TypeText(IDC_RESOLUTION, "1920x1080"); },
          {1, 640, 480, 16, 1, 0, 1, 1, -1}},
-        {"typed gamma", [](DialogSession& s) { s.TypeText(IDC_GAMMA, "3"); }, {1, 640, 480, 16, 1, 0, 1, -1, 2}},
+        {"typed gamma",
+         [](DialogSession& s) { s.TypeText(IDC_GAMMA, "3"); },
+         {1, 640, 480, 16, 1, 0, 1, -1, 2}},
         {"escape does nothing", [](DialogSession& s) { s.PressEscape(); }, defaults},
     };
     for (const auto& c : cases) {
@@ -140,8 +167,9 @@ TEST_F(LoaderDialogTest, TypedTextFallsBackWithoutReadingOutsideTheLists) {
         s.PressEnter();
     }));
     const std::string log = Log();
-    EXPECT_NE(log.find("Odd behavoir in update screen details! base on enum! Defaulting to 640x480.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("Odd behavoir in update screen details! base on enum! Defaulting to 640x480.\n"),
+        std::string::npos);
     EXPECT_NE(log.find("Video Mode:640x480\n"), std::string::npos);
     EXPECT_NE(log.find("GammaLevel:-1\n"), std::string::npos);
     EXPECT_EQ(dialog.gamma_level, -1);
@@ -152,8 +180,8 @@ TEST_F(LoaderDialogTest, PictureIsStretchedOverItsFrame) {
     std::vector<ControlPicture> drawn;
     RECT frame{};
     ASSERT_TRUE(Show(dialog, [&](DialogSession& s) {
-        s.Paint(true);
-        s.Paint(true);  // painting again replaces the picture rather than stacking it
+        s.Paint();
+        s.Paint();  // painting again replaces the picture rather than stacking it
         drawn = s.Find(IDC_PICTURE)->pictures;
         frame = s.PixelRect(*s.Find(IDC_PICTURE));
         s.PressEnter();
@@ -165,7 +193,8 @@ TEST_F(LoaderDialogTest, PictureIsStretchedOverItsFrame) {
     const ControlPicture& p = drawn[0];
     EXPECT_EQ(p.width, 64u);
     EXPECT_EQ(p.height, 40u);
-    EXPECT_EQ((std::vector<LONG>{p.destination.left, p.destination.top, p.destination.right, p.destination.bottom}),
+    EXPECT_EQ((std::vector<LONG>{p.destination.left, p.destination.top, p.destination.right,
+                                 p.destination.bottom}),
               (std::vector<LONG>{0, 0, frame.right - frame.left, frame.bottom - frame.top}));
     EXPECT_FLOAT_EQ(p.u0, 0.0f);
     EXPECT_FLOAT_EQ(p.v0, 0.0f);
@@ -185,9 +214,21 @@ TEST_F(LoaderDialogTest, MissingPictureOrTemplateMeansNoDialog) {
         std::vector<std::uint8_t> bytes;
         const char* logLine;
     } cases[] = {
-        {"damaged picture", "BINARY", IDR_DIALOG_PICTURE, {0xFF, 0xD8, 0xFF, 0xE0, 1, 2}, "Failure to load jpg loader dialog image\n"},
-        {"empty picture", "BINARY", IDR_DIALOG_PICTURE, {}, "Failure to load jpg loader dialog image\n"},
-        {"damaged template", RT_DIALOG, IDD_LOADER_DIALOG, {1, 2, 3}, "Failure to run the loader dialog\n"},
+        {"damaged picture",
+         "BINARY",
+         IDR_DIALOG_PICTURE,
+         {0xFF, 0xD8, 0xFF, 0xE0, 1, 2},
+         "Failure to load jpg loader dialog image\n"},
+        {"empty picture",
+         "BINARY",
+         IDR_DIALOG_PICTURE,
+         {},
+         "Failure to load jpg loader dialog image\n"},
+        {"damaged template",
+         RT_DIALOG,
+         IDD_LOADER_DIALOG,
+         {1, 2, 3},
+         "Failure to run the loader dialog\n"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -226,10 +267,11 @@ TEST_F(LoaderDialogTest, CancellingEndsTheProgramWithStatusZero) {
             if (debug) {
                 const std::string log = Log();
                 const std::string last = "User Cancelled Run.\n";
-                EXPECT_TRUE(log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0)
+                EXPECT_TRUE(log.size() >= last.size() &&
+                            log.compare(log.size() - last.size(), last.size(), last) == 0)
                     << way.what << ": " << log;
-            }
-            else EXPECT_FALSE(LogExists()) << way.what << ": nothing is written without -d";
+            } else
+                EXPECT_FALSE(LogExists()) << way.what << ": nothing is written without -d";
         }
     }
 }

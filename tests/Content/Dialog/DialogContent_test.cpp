@@ -10,9 +10,9 @@
 
 namespace {
 
-const std::vector<std::uint32_t> kPalette = {0x000000, 0x1FB5A8, 0xF07830, 0xFFFFFF, 0x14284A, 0x0F5E5A,
-                                             0xF0B040, 0xC8A050, 0x808080, 0x404040, 0x0B1530, 0x1B4A62,
-                                             0x127A73, 0x7FD8CF, 0x8A6A30, 0xF2EDE0};
+const std::vector<std::uint32_t> kPalette = {
+    0x000000, 0x1FB5A8, 0xF07830, 0xFFFFFF, 0x14284A, 0x0F5E5A, 0xF0B040, 0xC8A050,
+    0x808080, 0x404040, 0x0B1530, 0x1B4A62, 0x127A73, 0x7FD8CF, 0x8A6A30, 0xF2EDE0};
 
 }  // namespace
 
@@ -32,7 +32,8 @@ TEST(DialogContent, IconsDecodeWithTheirMaskAndGroups) {
         // Every opaque pixel is one of the palette's colours.
         for (std::uint32_t pixel : image.argb) {
             if (pixel >> 24) {
-                EXPECT_NE(std::find(kPalette.begin(), kPalette.end(), pixel & 0xFFFFFF), kPalette.end());
+                EXPECT_NE(std::find(kPalette.begin(), kPalette.end(), pixel & 0xFFFFFF),
+                          kPalette.end());
             }
         }
     }
@@ -45,7 +46,8 @@ TEST(DialogContent, IconsDecodeWithTheirMaskAndGroups) {
     const IconBytes icon = WriteIconImage(dialogart::PaintEmblem(32), kPalette);
     const IconBytes group134 = WriteIconGroup({{32, std::uint32_t(icon.size()), 3}});
     RegisterStoreItem(RT_ICON, MAKEINTRESOURCEA(3), icon.data(), DWORD(icon.size()));
-    RegisterStoreItem(RT_GROUP_ICON, MAKEINTRESOURCEA(134), group134.data(), DWORD(group134.size()));
+    RegisterStoreItem(RT_GROUP_ICON, MAKEINTRESOURCEA(134), group134.data(),
+                      DWORD(group134.size()));
     EXPECT_NE(LoadIconA(nullptr, MAKEINTRESOURCEA(134)), nullptr);
 }
 

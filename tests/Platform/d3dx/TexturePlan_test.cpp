@@ -9,13 +9,15 @@
 
 namespace {
 
-DecodedImage Image(std::uint32_t width, std::uint32_t height, ImageLayout layout, std::size_t fileLevels = 1) {
+DecodedImage Image(std::uint32_t width, std::uint32_t height, ImageLayout layout,
+                   std::size_t fileLevels = 1) {
     DecodedImage image;
     image.width = width;
     image.height = height;
     image.layout = layout;
     for (std::size_t level = 0; level < fileLevels; ++level) {
-        image.levels.emplace_back(LevelBytes(layout, MipExtent(width, unsigned(level)), MipExtent(height, unsigned(level))));
+        image.levels.emplace_back(LevelBytes(layout, MipExtent(width, unsigned(level)),
+                                             MipExtent(height, unsigned(level))));
     }
     return image;
 }
@@ -38,31 +40,81 @@ TEST(TexturePlan, ResolvesTheLibraryDefaults) {
         D3DFORMAT format;
         bool copyBlocks;
     } cases[] = {
-        {"photo rounds up to powers of two", Image(100, 60, ImageLayout::XRGB32), defaults, 0, 128, 64, 8,
-         D3DFMT_X8R8G8B8, false},
-        {"zero means default", Image(100, 60, ImageLayout::ARGB32), zeros, 0, 128, 64, 8, D3DFMT_A8R8G8B8, false},
+        {"photo rounds up to powers of two", Image(100, 60, ImageLayout::XRGB32), defaults, 0, 128,
+         64, 8, D3DFMT_X8R8G8B8, false},
+        {"zero means default", Image(100, 60, ImageLayout::ARGB32), zeros, 0, 128, 64, 8,
+         D3DFMT_A8R8G8B8, false},
         {"exact power of two stays", Image(256, 256, ImageLayout::XRGB32), defaults, 0, 256, 256, 9,
          D3DFMT_X8R8G8B8, false},
-        {"non-power-of-two request keeps the size", Image(100, 60, ImageLayout::XRGB32),
-         {D3DX_DEFAULT_NONPOW2, D3DX_FROM_FILE, 1, D3DFMT_UNKNOWN}, 0, 100, 60, 1, D3DFMT_X8R8G8B8, false},
-        {"device limit", Image(3000, 10, ImageLayout::XRGB32), defaults, 2048, 2048, 16, 12, D3DFMT_X8R8G8B8,
+        {"non-power-of-two request keeps the size",
+         Image(100, 60, ImageLayout::XRGB32),
+         {D3DX_DEFAULT_NONPOW2, D3DX_FROM_FILE, 1, D3DFMT_UNKNOWN},
+         0,
+         100,
+         60,
+         1,
+         D3DFMT_X8R8G8B8,
          false},
-        {"more levels than the chain", Image(4, 4, ImageLayout::XRGB32), {0, 0, 20, D3DFMT_UNKNOWN}, 0, 4, 4, 3,
+        {"device limit", Image(3000, 10, ImageLayout::XRGB32), defaults, 2048, 2048, 16, 12,
          D3DFMT_X8R8G8B8, false},
-        {"levels from the file", Image(64, 64, ImageLayout::ARGB32, 3), {0, 0, D3DX_FROM_FILE, D3DFMT_UNKNOWN}, 0,
-         64, 64, 3, D3DFMT_A8R8G8B8, false},
-        {"compressed with every level kept as blocks", Image(64, 64, ImageLayout::DXT1, 7), defaults, 0, 64, 64, 7,
-         D3DFMT_DXT1, true},
-        {"compressed without its levels is expanded", Image(64, 64, ImageLayout::DXT1, 1), defaults, 0, 64, 64, 7,
-         D3DFMT_A8R8G8B8, false},
-        {"compressed font asked for as 32-bit", Image(256, 256, ImageLayout::DXT5, 1),
-         {0, 0, 1, D3DFMT_A8R8G8B8}, 0, 256, 256, 1, D3DFMT_A8R8G8B8, false},
-        {"compressed, one level asked", Image(64, 64, ImageLayout::DXT3, 1), {0, 0, 1, D3DFMT_UNKNOWN}, 0, 64, 64,
-         1, D3DFMT_DXT3, true},
-        {"16-bit request", Image(8, 8, ImageLayout::XRGB32), {0, 0, 1, D3DFMT_R5G6B5}, 0, 8, 8, 1, D3DFMT_R5G6B5,
+        {"more levels than the chain",
+         Image(4, 4, ImageLayout::XRGB32),
+         {0, 0, 20, D3DFMT_UNKNOWN},
+         0,
+         4,
+         4,
+         3,
+         D3DFMT_X8R8G8B8,
          false},
-        {"unfillable format falls back to 32-bit", Image(8, 8, ImageLayout::XRGB32), {0, 0, 1, D3DFMT_L8}, 0, 8,
-         8, 1, D3DFMT_A8R8G8B8, false},
+        {"levels from the file",
+         Image(64, 64, ImageLayout::ARGB32, 3),
+         {0, 0, D3DX_FROM_FILE, D3DFMT_UNKNOWN},
+         0,
+         64,
+         64,
+         3,
+         D3DFMT_A8R8G8B8,
+         false},
+        {"compressed with every level kept as blocks", Image(64, 64, ImageLayout::DXT1, 7),
+         defaults, 0, 64, 64, 7, D3DFMT_DXT1, true},
+        {"compressed without its levels is expanded", Image(64, 64, ImageLayout::DXT1, 1), defaults,
+         0, 64, 64, 7, D3DFMT_A8R8G8B8, false},
+        {"compressed font asked for as 32-bit",
+         Image(256, 256, ImageLayout::DXT5, 1),
+         {0, 0, 1, D3DFMT_A8R8G8B8},
+         0,
+         256,
+         256,
+         1,
+         D3DFMT_A8R8G8B8,
+         false},
+        {"compressed, one level asked",
+         Image(64, 64, ImageLayout::DXT3, 1),
+         {0, 0, 1, D3DFMT_UNKNOWN},
+         0,
+         64,
+         64,
+         1,
+         D3DFMT_DXT3,
+         true},
+        {"16-bit request",
+         Image(8, 8, ImageLayout::XRGB32),
+         {0, 0, 1, D3DFMT_R5G6B5},
+         0,
+         8,
+         8,
+         1,
+         D3DFMT_R5G6B5,
+         false},
+        {"unfillable format falls back to 32-bit",
+         Image(8, 8, ImageLayout::XRGB32),
+         {0, 0, 1, D3DFMT_L8},
+         0,
+         8,
+         8,
+         1,
+         D3DFMT_A8R8G8B8,
+         false},
     };
     for (const auto& c : cases) {
         const TexturePlan plan = PlanTexture(c.image, c.request, c.maxSide);
@@ -79,18 +131,22 @@ TEST(TexturePlan, ResamplesWithEachFilter) {
     const TexelPicture ramp = Row({0xFF000000u, 0xFF0000FFu});
     EXPECT_EQ(Resample(ramp, 4, 1, D3DX_DEFAULT).argb,
               (std::vector<std::uint32_t>{0xFF000000u, 0xFF000040u, 0xFF0000BFu, 0xFF0000FFu}));
-    EXPECT_EQ(Resample(ramp, 1, 1, D3DX_FILTER_BOX).argb, (std::vector<std::uint32_t>{0xFF000080u}));
+    EXPECT_EQ(Resample(ramp, 1, 1, D3DX_FILTER_BOX).argb,
+              (std::vector<std::uint32_t>{0xFF000080u}));
 
     const TexelPicture four = Row({1, 2, 3, 4});
     EXPECT_EQ(Resample(four, 2, 1, D3DX_FILTER_POINT).argb, (std::vector<std::uint32_t>{2, 4}));
-    EXPECT_EQ(Resample(four, 6, 1, D3DX_FILTER_NONE).argb, (std::vector<std::uint32_t>{1, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(Resample(four, 6, 1, D3DX_FILTER_NONE).argb,
+              (std::vector<std::uint32_t>{1, 2, 3, 4, 0, 0}));
 
     // A 2x2 square averages to one texel in every channel, alpha included.
     const TexelPicture square{2, 2, {0x00000000u, 0x40404040u, 0x80808080u, 0xC0C0C0C0u}};
-    EXPECT_EQ(Resample(square, 1, 1, D3DX_FILTER_TRIANGLE).argb, (std::vector<std::uint32_t>{0x60606060u}));
+    EXPECT_EQ(Resample(square, 1, 1, D3DX_FILTER_TRIANGLE).argb,
+              (std::vector<std::uint32_t>{0x60606060u}));
     // Shrinking by a non-integer factor still weights every source texel.
     const TexelPicture three = Row({0xFF000000u, 0xFF000000u, 0xFF0000FFu});
-    EXPECT_EQ(Resample(three, 2, 1, D3DX_DEFAULT).argb, (std::vector<std::uint32_t>{0xFF000000u, 0xFF0000AAu}));
+    EXPECT_EQ(Resample(three, 2, 1, D3DX_DEFAULT).argb,
+              (std::vector<std::uint32_t>{0xFF000000u, 0xFF0000AAu}));
 }
 
 TEST(TexturePlan, ExpandsCompressedBlocks) {
@@ -111,7 +167,8 @@ TEST(TexturePlan, ExpandsCompressedBlocks) {
 
     // DXT5 alpha: 255 and 0 as endpoints, texel 0 takes index 0, texel 1 index 1, texel 2 index 2.
     DecodedImage five = Image(4, 4, ImageLayout::DXT5);
-    five.levels[0] = ByteWriter().u8(255).u8(0).u8(0x88).u8(0).u32(0).u16(0xFFFF).u16(0xFFFF).u32(0).bytes;
+    five.levels[0] =
+        ByteWriter().u8(255).u8(0).u8(0x88).u8(0).u32(0).u16(0xFFFF).u16(0xFFFF).u32(0).bytes;
     expanded = ExpandLevel(five, 0);
     EXPECT_EQ(expanded.argb[0] >> 24, 255u);
     EXPECT_EQ(expanded.argb[1] >> 24, 0u);

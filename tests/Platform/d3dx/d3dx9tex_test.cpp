@@ -34,7 +34,8 @@ protected:
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(m_texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
         std::uint32_t value = 0;
-        std::memcpy(&value, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        std::memcpy(&value,
+                    static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
         m_texture->UnlockRect(level);
         return value;
     }
@@ -53,7 +54,8 @@ protected:
 
 TEST_F(TextureLoading, FromMemoryTakesTheDefaults) {
     const Bytes bmp = MakeBmp(SixTexels(), {24, true});
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(m_device, bmp.data(), UINT(bmp.size()), &m_texture), D3D_OK);
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(m_device, bmp.data(), UINT(bmp.size()), &m_texture),
+              D3D_OK);
     // 3 x 2 becomes 4 x 2 with a chain 4x2, 2x1, 1x1, managed, format from the image.
     EXPECT_EQ(m_texture->GetLevelCount(), 3u);
     const D3DSURFACE_DESC top = Desc(0);
@@ -76,9 +78,9 @@ TEST_F(TextureLoading, ExtendedFormFollowsTheRequest) {
     for (int i = 0; i < 4; ++i) level.insert(level.end(), block.begin(), block.end());
     const Bytes dds = MakeDds(8, 8, "DXT5", {level});
     D3DXIMAGE_INFO info{};
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, dds.data(), UINT(dds.size()), 0, 0, 1, 0,
-                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                                  &info, nullptr, &m_texture),
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, dds.data(), UINT(dds.size()), 0, 0, 1,
+                                                  0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                  D3DX_DEFAULT, 0, &info, nullptr, &m_texture),
               D3D_OK);
     EXPECT_EQ(m_texture->GetLevelCount(), 1u);
     EXPECT_EQ(Desc(0).Format, D3DFMT_A8R8G8B8);
@@ -95,19 +97,23 @@ TEST_F(TextureLoading, ResourcesAreFoundAsBitmapsFirstThenRawData) {
     RegisterStoreItem(RT_BITMAP, "TEST_BOTH.TGA", asBitmap.data(), DWORD(asBitmap.size()));
     RegisterStoreItem(RT_RCDATA, "TEST_RAW.TGA", asRaw.data(), DWORD(asRaw.size()));
 
-    ASSERT_EQ(D3DXCreateTextureFromResourceA(m_device, nullptr, "test_both.tga", &m_texture), D3D_OK);
+    ASSERT_EQ(D3DXCreateTextureFromResourceA(m_device, nullptr, "test_both.tga", &m_texture),
+              D3D_OK);
     EXPECT_EQ(Texel(0, 0, 0), 0xFF00FF00u);
     m_texture->Release();
     m_texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromResourceA(m_device, nullptr, "Test_Raw.tga", &m_texture), D3D_OK);
+    ASSERT_EQ(D3DXCreateTextureFromResourceA(m_device, nullptr, "Test_Raw.tga", &m_texture),
+              D3D_OK);
     EXPECT_EQ(Texel(0, 0, 0), 0xFF0000FFu);
 }
 
 TEST_F(TextureLoading, FromDiskReadsTheWholeFile) {
     TempDir dir;
-    const Bytes tga = MakeTga({2, 2, {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00FFFFFFu}}, {2, 32, true});
+    const Bytes tga =
+        MakeTga({2, 2, {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00FFFFFFu}}, {2, 32, true});
     const std::string path = (dir.path() / "picture.tga").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
     ASSERT_EQ(D3DXCreateTextureFromFileA(m_device, path.c_str(), &m_texture), D3D_OK);
     EXPECT_EQ(Desc(0).Format, D3DFMT_A8R8G8B8);
     EXPECT_EQ(Texel(0, 0, 0), 0x80FF0000u);
@@ -123,8 +129,9 @@ TEST_F(TextureLoading, BadInputFailsWithoutATexture) {
     const Bytes garbage(64, 0xA5);
     for (const Bytes* data : {&truncated, &garbage}) {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
-        EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_device, data->data(), UINT(data->size()), &texture),
-                  D3DXERR_INVALIDDATA);
+        EXPECT_EQ(
+            D3DXCreateTextureFromFileInMemory(m_device, data->data(), UINT(data->size()), &texture),
+            D3DXERR_INVALIDDATA);
         EXPECT_EQ(texture, nullptr);
     }
     IDirect3DTexture9* texture = nullptr;
@@ -132,7 +139,9 @@ TEST_F(TextureLoading, BadInputFailsWithoutATexture) {
               D3DXERR_INVALIDDATA);
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_device, (dir.path() / "missing.jpg").c_str(), &texture),
               D3DXERR_INVALIDDATA);
-    EXPECT_EQ(D3DXCreateTextureFromFileA(m_device, dir.path().string().c_str(), &texture), D3DXERR_INVALIDDATA);
-    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_device, nullptr, 10, &texture), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateTextureFromFileA(m_device, dir.path().string().c_str(), &texture),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_device, nullptr, 10, &texture),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(texture, nullptr);
 }

@@ -1,8 +1,7 @@
 #include "Platform/dialog/DialogSession.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
@@ -73,7 +72,7 @@ TEST_F(DialogSessionTest, ViewerActionsBecomeMessages) {
     EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), 0);
     session.TypeText(1003, "second");  // typed text selects nothing, even an entry's text
     EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), CB_ERR);
-    session.Choose(1003, 5);           // past the list: ignored
+    session.Choose(1003, 5);  // past the list: ignored
     session.PressEscape();
     EXPECT_FALSE(session.Ended());
     session.PressEnter();
@@ -133,14 +132,17 @@ TEST(Picture, LoadsSizesAndRendersIntoAControl) {
     EXPECT_EQ(width, 106);
     EXPECT_EQ(height, 53);
 
-    DialogSession session(LoaderDialogTemplate(), [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    DialogSession session(
+        LoaderDialogTemplate(), [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     HWND frame = GetDlgItem(session.Handle(), 1006);
     HDC dc = GetDC(frame);
     RECT area{};
     ASSERT_NE(GetClipBox(dc, &area), 0);
-    EXPECT_EQ((std::vector<LONG>{area.left, area.top, area.right, area.bottom}), (std::vector<LONG>{0, 0, 223, 185}));
+    EXPECT_EQ((std::vector<LONG>{area.left, area.top, area.right, area.bottom}),
+              (std::vector<LONG>{0, 0, 223, 185}));
     // The whole picture the right way up: source from the bottom edge with a negative height.
-    ASSERT_EQ(picture->Render(dc, 0, 0, area.right, area.bottom, 0, height, width, -height, &area), S_OK);
+    ASSERT_EQ(picture->Render(dc, 0, 0, area.right, area.bottom, 0, height, width, -height, &area),
+              S_OK);
     const std::vector<ControlPicture>& drawn = session.Find(1006)->pictures;
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_FLOAT_EQ(drawn[0].u0, 0.0f);
@@ -161,23 +163,34 @@ TEST(Picture, LoadsSizesAndRendersIntoAControl) {
     EXPECT_EQ(OleLoadPicture(nullptr, 0, TRUE, &picture), E_INVALIDARG);
 }
 
-// The real window, under SDL's offscreen video driver: the session opens, draws, takes Enter
-// from the event queue and closes its window again.
-TEST(DialogWindow, EnterInTheWindowPressesTheDefaultButton) {
+// The real window, under SDL's offscreen video driver: the session opens, draws, takes Escape
+// (which closes nothing) and then Enter from the event queue, and closes its window again.
+TEST(DialogWindow, EscapeDoesNothingAndEnterPressesTheDefaultButton) {
     g_received.clear();
     const std::vector<std::uint8_t> bytes = WriteDialogTemplate(LoaderDialogTemplate());
     RegisterStoreItem(RT_DIALOG, MAKEINTRESOURCEA(135), bytes.data(), DWORD(bytes.size()));
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Event enter{};
-    enter.type = SDL_KEYDOWN;
-    enter.key.keysym.sym = SDLK_RETURN;
-    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    SDL_PushEvent(&enter);
-    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(135), nullptr, RecordingProc, 0);
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_RETURN}) {
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = key;
+        press.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&press);
+    }
+    const INT_PTR result =
+        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(135), nullptr, RecordingProc, 0);
     if (result == -1) GTEST_SKIP() << "no OpenGL window under the offscreen driver here";
     EXPECT_EQ(result, 7);
-    ASSERT_FALSE(g_received.empty());
-    EXPECT_EQ(g_received.front().message, UINT{WM_INITDIALOG});
-    EXPECT_EQ(g_received.back(), (Received{WM_COMMAND, 1000, BN_CLICKED}));
+    const std::vector<Received> expected = {
+        {WM_INITDIALOG, 0, 0},
+        {WM_COMMAND, IDCANCEL, BN_CLICKED},
+        {WM_COMMAND, 1000, BN_CLICKED},
+    };
+    // Painting may come in between; the order of everything else is fixed.
+    std::vector<Received> withoutPaint;
+    for (const Received& r : g_received) {
+        if (r.message != WM_PAINT) withoutPaint.push_back(r);
+    }
+    EXPECT_EQ(withoutPaint, expected);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

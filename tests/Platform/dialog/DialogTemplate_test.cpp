@@ -21,13 +21,15 @@ TEST(DialogTemplate, ReadsBackWhatWasWritten) {
     EXPECT_EQ(start.text, "Start Demo");
     EXPECT_EQ(start.classAtom, kButtonClass);
     EXPECT_EQ(start.style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-    EXPECT_EQ((std::vector<short>{start.x, start.y, start.cx, start.cy}), (std::vector<short>{167, 108, 46, 14}));
+    EXPECT_EQ((std::vector<short>{start.x, start.y, start.cx, start.cy}),
+              (std::vector<short>{167, 108, 46, 14}));
     const DialogItemTemplate& trilinear = parsed->items.back();
     EXPECT_EQ(trilinear.id, 1011);
     EXPECT_EQ(trilinear.text, "UseTrilinear Filtering");
     const DialogItemTemplate& gamma = parsed->items[9];
     EXPECT_EQ(gamma.classAtom, kComboBoxClass);
-    EXPECT_EQ((std::vector<short>{gamma.x, gamma.y, gamma.cx, gamma.cy}), (std::vector<short>{167, 93, 86, 103}));
+    EXPECT_EQ((std::vector<short>{gamma.x, gamma.y, gamma.cx, gamma.cy}),
+              (std::vector<short>{167, 93, 86, 103}));
 }
 
 TEST(DialogTemplate, DamagedTemplatesAreRefused) {

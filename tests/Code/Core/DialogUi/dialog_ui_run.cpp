@@ -22,9 +22,11 @@ LRESULT ShowWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 void RegisterDialogData() {
     const std::vector<std::uint8_t> dialog = WriteDialogTemplate(LoaderDialogTemplate());
-    RegisterStoreItem(RT_DIALOG, MAKEINTRESOURCEA(IDD_LOADER_DIALOG), dialog.data(), DWORD(dialog.size()));
+    RegisterStoreItem(RT_DIALOG, MAKEINTRESOURCEA(IDD_LOADER_DIALOG), dialog.data(),
+                      DWORD(dialog.size()));
     const art::Bytes picture = art::EncodeJpeg(dialogart::PaintDialogPicture(320, 246), 90);
-    RegisterStoreItem("BINARY", MAKEINTRESOURCEA(IDR_DIALOG_PICTURE), picture.data(), DWORD(picture.size()));
+    RegisterStoreItem("BINARY", MAKEINTRESOURCEA(IDR_DIALOG_PICTURE), picture.data(),
+                      DWORD(picture.size()));
 }
 
 }  // namespace
@@ -38,17 +40,20 @@ int main() {
         std::puts("dialog failed");
         return 1;
     }
-    std::printf("record: fullscreen %d, %dx%d, depth %d, retrace %d, multisample %d, mipmapping %d, gamma %d\n",
-                settings.fullscreen, settings.width, settings.height, settings.depth, settings.wait_for_retrace,
-                settings.multisample, settings.mipmapping, settings.gamma_level);
+    std::printf(
+        "record: fullscreen %d, %dx%d, depth %d, retrace %d, multisample %d, mipmapping %d, gamma "
+        "%d\n",
+        settings.fullscreen, settings.width, settings.height, settings.depth,
+        settings.wait_for_retrace, settings.multisample, settings.mipmapping, settings.gamma_level);
     std::fflush(stdout);
 
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = ShowWindowProc;
     windowClass.lpszClassName = "HavrennaShow";
     if (!RegisterClassA(&windowClass)) return 2;
-    HWND show = CreateWindowExA(0, "HavrennaShow", "Havrenna Invitation Demo", WS_POPUP | WS_VISIBLE, 0, 0,
-                                settings.width, settings.height, nullptr, nullptr, nullptr, nullptr);
+    HWND show =
+        CreateWindowExA(0, "HavrennaShow", "Havrenna Invitation Demo", WS_POPUP | WS_VISIBLE, 0, 0,
+                        settings.width, settings.height, nullptr, nullptr, nullptr, nullptr);
     if (!show) {
         std::puts("show window failed");
         return 3;

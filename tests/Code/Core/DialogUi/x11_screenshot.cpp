@@ -62,15 +62,16 @@ int main(int argc, char** argv) {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes rootAttributes{};
     XGetWindowAttributes(display, root, &rootAttributes);
-    XImage* shot = XGetImage(display, root, 0, 0, unsigned(rootAttributes.width), unsigned(rootAttributes.height),
-                             AllPlanes, ZPixmap);
+    XImage* shot = XGetImage(display, root, 0, 0, unsigned(rootAttributes.width),
+                             unsigned(rootAttributes.height), AllPlanes, ZPixmap);
     if (!shot) return 2;
     art::Image image(rootAttributes.width, rootAttributes.height);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const unsigned long p = XGetPixel(shot, x, y);
-            image.at(x, y) = art::Colour{float((p >> 16) & 0xFF) / 255.0f, float((p >> 8) & 0xFF) / 255.0f,
-                                         float(p & 0xFF) / 255.0f, 1.0f};
+            image.at(x, y) =
+                art::Colour{float((p >> 16) & 0xFF) / 255.0f, float((p >> 8) & 0xFF) / 255.0f,
+                            float(p & 0xFF) / 255.0f, 1.0f};
         }
     }
     XDestroyImage(shot);
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
     const auto py = [](int units) { return int(units * 1.625f * 1.5f); };
     const Mean picture = MeanOf(image, left + px(12), top + py(10), left + px(150), top + py(115));
     const Mean face = MeanOf(image, left + px(255), top + py(0), left + px(264), top + py(128));
-    std::printf("picture mean %.2f %.2f %.2f, face mean %.2f %.2f %.2f\n", picture.r, picture.g, picture.b, face.r,
-                face.g, face.b);
+    std::printf("picture mean %.2f %.2f %.2f, face mean %.2f %.2f %.2f\n", picture.r, picture.g,
+                picture.b, face.r, face.g, face.b);
     const bool nightPicture = picture.b > picture.r && picture.r + picture.g + picture.b < 1.2f;
     const bool lightFace = face.r > 0.7f && face.g > 0.7f && face.b > 0.7f;
     return nightPicture && lightFace ? 0 : 1;
