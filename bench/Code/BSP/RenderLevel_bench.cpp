@@ -93,7 +93,12 @@ struct BenchShow {
             levelName = "museum";
             level = (data / "redesign_v3.bsp").string();
             camera = (data / "camera.path").string();
-            fs::current_path(data);  // its textures lie beside it
+            fs::current_path(data);  // its textures and the substitute image lie beside it
+            std::ifstream in(data / "NOTEX.JPG", std::ios::binary | std::ios::ate);
+            std::string notex(static_cast<std::size_t>(in ? static_cast<std::streamoff>(in.tellg()) : 0), '\0');
+            in.seekg(0);
+            in.read(notex.data(), static_cast<std::streamsize>(notex.size()));
+            RegisterStoreItem(RT_RCDATA, "NOTEX.JPG", notex.data(), static_cast<DWORD>(notex.size()));
         } else {
             levelName = "gallery 5x4";
             std::vector<std::uint8_t> bsp;
@@ -117,6 +122,8 @@ struct BenchShow {
         options.width = 1920;
         options.height = 1080;
         if (FAILED(show.Open(files, options))) return;
+        // The shell's base state turns lighting off; until the runner applies it, do so here.
+        show.Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
         // Sixteen moments spread over the path (the last three points only shape its end).
         const int points = show.Level().m_camera.m_posPath.m_nPoints;
         const float span = static_cast<float>(points > 4 ? points - 3 : 1);
