@@ -2,9 +2,11 @@
 
 #include "Code/BSP/Camera.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
+#include "Platform/system/Window.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -150,4 +153,59 @@ TEST(CameraSave, FailedSaveLeavesNoPartialFile) {
     camera.m_lookPath.SetPoints(bytes, 48);
     EXPECT_FALSE(camera.SavePaths());
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+namespace {
+
+// Presses or releases keys through the window system's event queue, as the viewer would.
+void Keys(std::initializer_list<SDL_Scancode> codes, bool down) {
+    for (SDL_Scancode code : codes) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace
+
+TEST_F(VirtualClock, CtrlKeysSwitchModesAndTheLastHeldWins) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    TempDir dir(true);  // Ctrl+E makes the camera save its paths here
+    const struct {
+        std::initializer_list<SDL_Scancode> keys;
+        int mode;
+        bool saves;
+    } cases[] = {
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_F}, CAM_FLY, false},
+        {{SDL_SCANCODE_RCTRL, SDL_SCANCODE_T}, CAM_HOLD, false},
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_E}, CAM_EDIT, true},
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_F, SDL_SCANCODE_T}, CAM_HOLD, false},
+        {{SDL_SCANCODE_E}, CAM_HOLD, false},  // without Ctrl nothing changes
+    };
+    for (const auto& c : cases) {
+        CCamera camera;
+        camera.m_mode = CAM_HOLD;
+        camera.Start();
+        Keys(c.keys, true);
+        camera.Update(0);
+        Keys(c.keys, false);
+        EXPECT_EQ(camera.m_mode, c.mode);
+        EXPECT_EQ(camera.m_bSaveOnExit, c.saves);
+        camera.m_bSaveOnExit = false;
+    }
+    CCamera camera;
+    camera.m_mode = CAM_EDIT;
+    camera.m_editIndex = 100;
+    camera.Start();
+    ClockAdvanceVirtual(5000);
+    Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_R}, true);
+    EXPECT_FLOAT_EQ(camera.Update(0), 5.0f);  // the clock is read before the keys
+    Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_R}, false);
+    EXPECT_EQ(camera.m_mode, CAM_PLAY);
+    EXPECT_FLOAT_EQ(camera.Update(0), 94.0f);  // back on the path six seconds before point 100
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
