@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,11 +83,14 @@ TEST_F(VirtualClock, FollowsThePathAtOneControlPointPerSecond) {
     // Position points along x at 0, 6, 12, ...; targets 100 units ahead of them.
     std::vector<float> floats;
     for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 8; ++i) floats.insert(floats.end(), {6.0f * i + 100.0f * half, 50.0f, 0.0f});
+        for (int i = 0; i < 8; ++i)
+            floats.insert(floats.end(), {6.0f * i + 100.0f * half, 50.0f, 0.0f});
     WriteFile(dir.path() / "camera.path", floats.data(), floats.size() * sizeof(float));
     WriteFile(dir.path() / "beats.txt", "1000 0 1", 8);
     CCamera camera;
-    ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), (dir.path() / "camera.path").c_str(), nullptr), S_OK);
+    ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), (dir.path() / "camera.path").c_str(),
+                          nullptr),
+              S_OK);
     camera.Start();
     ClockAdvanceVirtual(2000);
     camera.Update(0);
@@ -114,7 +117,9 @@ TEST(CameraInit, ShortPathFileGivesFourPointsAtTheOriginAndMissingFilesFail) {
     }
     CCamera noPath, noBeats;
     EXPECT_EQ(noPath.Init(beats.c_str(), (dir.path() / "missing.path").c_str(), nullptr), E_FAIL);
-    EXPECT_EQ(noBeats.Init((dir.path() / "missing.txt").c_str(), (dir.path() / "short.path").c_str(), nullptr), E_FAIL);
+    EXPECT_EQ(noBeats.Init((dir.path() / "missing.txt").c_str(),
+                           (dir.path() / "short.path").c_str(), nullptr),
+              E_FAIL);
 }
 
 TEST(CameraSave, EditedPathsReplaceTheFileWholeAndLoadAgain) {
