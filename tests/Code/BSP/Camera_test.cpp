@@ -152,7 +152,7 @@ TEST(CameraSave, FailedSaveLeavesNoPartialFile) {
     TempDir dir;
     CCamera camera;
     const std::string target = (dir.path() / "no-such-folder" / "camera.path").string();
-    std::snprintf(camera.m_savePath, sizeof camera.m_savePath, "%s", target.c_str());
+    camera.m_savePath = target;
     const char bytes[48] = {};
     camera.m_posPath.SetPoints(bytes, 48);
     camera.m_lookPath.SetPoints(bytes, 48);
@@ -213,4 +213,23 @@ TEST_F(VirtualClock, CtrlKeysSwitchModesAndTheLastHeldWins) {
     EXPECT_EQ(camera.m_mode, CAM_PLAY);
     EXPECT_FLOAT_EQ(camera.Update(0), 94.0f);  // back on the path six seconds before point 100
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(CameraSave, LongPathNameIsSavedUnderItsWholeName) {
+    TempDir dir;
+    const auto folder = dir.path() / std::string(120, 'd') / std::string(120, 'e');
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "camera.path";
+    ASSERT_GT(path.string().size(), 260u);
+    const std::vector<float> original = PathFloats(4);
+    WriteFile(path, original.data(), original.size() * sizeof(float));
+    WriteFile(dir.path() / "beats.txt", "5 10 1", 6);
+    {
+        CCamera camera;
+        ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), path.c_str(), nullptr), S_OK);
+        camera.m_posPath.InsertPoint(0);
+        camera.m_lookPath.InsertPoint(0);
+        camera.m_bSaveOnExit = true;
+    }
+    EXPECT_EQ(ReadFile(path).size(), 2u * 5u * 12u);
 }
