@@ -34,8 +34,8 @@ public:
     QX_BSP(const QX_BSP&) = delete;
     QX_BSP& operator=(const QX_BSP&) = delete;
 
-    bool LoadBSP(const char* bspFile, const char* musicFile, const char* techFile, const char* cameraFile,
-                 const char* butterflyFile, float gamma);
+    bool LoadBSP(const char* bspFile, const char* musicFile, const char* techFile,
+                 const char* cameraFile, const char* butterflyFile, float gamma);
     void Destroy();
 
     HRESULT Init_State_Block(bool mipmapping);
@@ -112,7 +112,8 @@ private:
                       std::uint8_t*& pLightmaps);
     bool InitEffects(const char* butterflyFile);
     bool LoadTextures(BspTexture* pTextures, bool fromDisk);
-    bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout, std::uint8_t* pLightmaps);
+    bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout,
+                       std::uint8_t* pLightmaps);
     bool LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout& layout);
     void MarkFace(int face, int texture) {
         m_FaceVisible.Set(face);

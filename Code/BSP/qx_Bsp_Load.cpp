@@ -23,9 +23,10 @@ void AdvanceLoaderBar() {
 }
 
 void AllocationFailed(const char* array) {
-    const std::string text = std::string("Sorry!\nFailure to allocate memory for ") + array +
-                             " in Load BSP routine.\nYou might not have enough ram for the demo!\nClose some "
-                             "applications and try again.\nCritical Failure!\nApplication will now exit.";
+    const std::string text =
+        std::string("Sorry!\nFailure to allocate memory for ") + array +
+        " in Load BSP routine.\nYou might not have enough ram for the demo!\nClose some "
+        "applications and try again.\nCritical Failure!\nApplication will now exit.";
     kvErrorBox(text.c_str(), E_FAIL);
 }
 
@@ -44,13 +45,15 @@ ByteCursor Lump(const std::uint8_t* data, const BspFileLayout& layout, int index
 }
 
 template <class T>
-bool CopyRecords(const std::uint8_t* data, const BspFileLayout& layout, int index, T* out, int count) {
+bool CopyRecords(const std::uint8_t* data, const BspFileLayout& layout, int index, T* out,
+                 int count) {
     ByteCursor lump = Lump(data, layout, index);
     return lump.readBytes(out, static_cast<std::uint64_t>(count) * sizeof(T));
 }
 
 const char* const kLevelDataFailure =
-    "Failure to load the BSP Data.\nExe is corrupted or manual switches are set wrong.\nApplication will now exit.\n";
+    "Failure to load the BSP Data.\nExe is corrupted or manual switches are set "
+    "wrong.\nApplication will now exit.\n";
 
 }  // namespace
 
@@ -85,8 +88,9 @@ bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* tec
     const std::uint8_t* data = level.GetData();
     BspTexture* pTextures = nullptr;
     std::uint8_t* pLightmaps = nullptr;
-    const bool loaded = LoadGeometry(data, layout, pTextures, pLightmaps) && InitEffects(butterflyFile) &&
-                        LoadTextures(pTextures, bspFile != nullptr) && LoadLightmaps(data, layout, pLightmaps);
+    const bool loaded = LoadGeometry(data, layout, pTextures, pLightmaps) &&
+                        InitEffects(butterflyFile) && LoadTextures(pTextures, bspFile != nullptr) &&
+                        LoadLightmaps(data, layout, pLightmaps);
     delete[] pTextures;
     delete[] pLightmaps;
     if (!loaded || !LoadTreeAndVisibility(data, layout)) return false;
@@ -97,18 +101,22 @@ bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* tec
     }
     // Faces without a lightmap of their own (negative or past the file's) use the full-bright one.
     for (int f = 0; f < m_nFaces; ++f) {
-        if (m_pFace[f].lightmap > m_nLightmaps || m_pFace[f].lightmap < 0) m_pFace[f].lightmap = m_nLightmaps;
+        if (m_pFace[f].lightmap > m_nLightmaps || m_pFace[f].lightmap < 0)
+            m_pFace[f].lightmap = m_nLightmaps;
     }
-    if (FAILED(CreateLightmapFullBrightTexture(m_nLightmaps, kBspLightmapSize, kBspLightmapSize))) return false;
+    if (FAILED(CreateLightmapFullBrightTexture(m_nLightmaps, kBspLightmapSize, kBspLightmapSize)))
+        return false;
     ++m_nLightmaps;
 
     if (!InitRenderStructs()) return false;
     AdvanceLoaderBar();
 
     if (FAILED(m_camera.Init(techFile, cameraFile, m_pMusic))) {
-        kvErrorBox("Failure to init the Camera System.\nPossibly a corrupt exe, or bad command line parameters.\n"
-                   "Please re-run with -d to generate qx_log.txt, and examine for the cause.",
-                   E_FAIL);
+        kvErrorBox(
+            "Failure to init the Camera System.\nPossibly a corrupt exe, or bad command line "
+            "parameters.\n"
+            "Please re-run with -d to generate qx_log.txt, and examine for the cause.",
+            E_FAIL);
         return false;
     }
     AdvanceLoaderBar();
@@ -116,8 +124,8 @@ bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* tec
     return true;
 }
 
-bool QX_BSP::LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout, BspTexture*& pTextures,
-                          std::uint8_t*& pLightmaps) {
+bool QX_BSP::LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout,
+                          BspTexture*& pTextures, std::uint8_t*& pLightmaps) {
     m_nVerts = layout.nVerts;
     if (!Allocate(m_pVerts, m_nVerts, "m_pVerts")) return false;
     m_nFaces = layout.nFaces;
@@ -139,15 +147,19 @@ bool QX_BSP::LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout,
 
 bool QX_BSP::InitEffects(const char* butterflyFile) {
     if (!m_effectMgr.Init()) {
-        kvErrorBox("Critical problem with Effect Manager.\nPlease re-run with -d switch to generate qx_log.txt.\n"
-                   "Examine the log file for the cause.\nApplication will exit now.",
-                   E_FAIL);
+        kvErrorBox(
+            "Critical problem with Effect Manager.\nPlease re-run with -d switch to generate "
+            "qx_log.txt.\n"
+            "Examine the log file for the cause.\nApplication will exit now.",
+            E_FAIL);
         return false;
     }
     if (m_effectDispatch.Init(butterflyFile) < 0) {
-        kvErrorBox("Critical problem with Effect Dispatch.\nPlease re-run with -d switch to generate qx_log.txt.\n"
-                   "Examine the log file for the cause.\nApplication will exit now.",
-                   E_FAIL);
+        kvErrorBox(
+            "Critical problem with Effect Dispatch.\nPlease re-run with -d switch to generate "
+            "qx_log.txt.\n"
+            "Examine the log file for the cause.\nApplication will exit now.",
+            E_FAIL);
         return false;
     }
     return true;
@@ -174,9 +186,12 @@ bool QX_BSP::LoadTextures(BspTexture* pTextures, bool fromDisk) {
             m_TextureIsDynamic.Set(j);
             m_effectMgr.RegisterEffect(name, j);
             if (FAILED(m_effectMgr.CreateDynamicTexture(j, &m_textures[j]))) {
-                kvErrorBox("Failure to create a dynamic texture in QX_BSP.\nPlease try in a lower video resolution, "
-                           "new video card driver, and/or a different video card.\nThe application will now exit.",
-                           E_FAIL);
+                kvErrorBox(
+                    "Failure to create a dynamic texture in QX_BSP.\nPlease try in a lower video "
+                    "resolution, "
+                    "new video card driver, and/or a different video card.\nThe application will "
+                    "now exit.",
+                    E_FAIL);
                 return false;
             }
             continue;
@@ -190,12 +205,14 @@ bool QX_BSP::LoadTextures(BspTexture* pTextures, bool fromDisk) {
     return true;
 }
 
-bool QX_BSP::LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout, std::uint8_t* pLightmaps) {
+bool QX_BSP::LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout,
+                           std::uint8_t* pLightmaps) {
     ByteCursor lump = Lump(data, layout, kLumpLightmaps);
     for (int i = 0; i < m_nLightmaps; ++i) {
         std::uint8_t* slot = pLightmaps + static_cast<std::size_t>(i) * kBspLightmapBytes;
         lump.readBytes(slot, kBspLightmapBytes);
-        if (FAILED(CreateLightmapTexture(i, slot, kBspLightmapSize, kBspLightmapSize))) return false;
+        if (FAILED(CreateLightmapTexture(i, slot, kBspLightmapSize, kBspLightmapSize)))
+            return false;
     }
     return true;
 }
@@ -204,10 +221,13 @@ bool QX_BSP::LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout
     m_nNodes = layout.nNodes;
     m_pNodes = new (std::nothrow) BspNode[static_cast<std::size_t>(m_nNodes)];
     if (!m_pNodes) {
-        kvErrorBox("Sorry! Failure to allocate memory for m_pNodes in Load BSP routine.\nYou might not have enough "
-                   "ram for the demo!\nClose some applications and try again.\nCritical Failure!\nApplication will "
-                   "now exit.",
-                   E_FAIL);
+        kvErrorBox(
+            "Sorry! Failure to allocate memory for m_pNodes in Load BSP routine.\nYou might not "
+            "have enough "
+            "ram for the demo!\nClose some applications and try again.\nCritical "
+            "Failure!\nApplication will "
+            "now exit.",
+            E_FAIL);
         return false;
     }
     CopyRecords(data, layout, kLumpNodes, m_pNodes, m_nNodes);
@@ -235,7 +255,8 @@ bool QX_BSP::LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout
         if (!Allocate(m_pVisBits, m_nClusters * m_bytesPerCluster, "m_pVisBits")) return false;
         ByteCursor rows = Lump(data, layout, kLumpVisibility);
         rows.skip(8);
-        rows.readBytes(m_pVisBits, static_cast<std::uint64_t>(m_nClusters) * static_cast<std::uint64_t>(m_bytesPerCluster));
+        rows.readBytes(m_pVisBits, static_cast<std::uint64_t>(m_nClusters) *
+                                       static_cast<std::uint64_t>(m_bytesPerCluster));
     }
     return true;
 }

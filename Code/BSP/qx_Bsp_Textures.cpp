@@ -2,11 +2,11 @@
 // before ".tga", "NOTEX.JPG" when there is none), brightening the lightmaps by the gamma
 // factor and writing them into 32-bit textures, and the all-white lightmap of unlit faces.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qx_Bsp.h"
@@ -58,7 +58,8 @@ HRESULT TextureFromResource(const char* name, IDirect3DTexture9** texture) {
 }
 
 // Writes RGB texels as blue, green, red, alpha rows `pitch` bytes apart.
-void WriteLightmapTexels(const std::uint8_t* rgb, int width, int height, std::uint8_t* out, INT pitch) {
+void WriteLightmapTexels(const std::uint8_t* rgb, int width, int height, std::uint8_t* out,
+                         INT pitch) {
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;
         for (int x = 0; x < width; ++x, rgb += 3) {
@@ -112,9 +113,11 @@ bool QX_BSP::LoadTextureImage(int j, char* name, bool fromDisk) {
                      : E_FAIL;
         }
         if (FAILED(hr)) {
-            kvErrorBox("Failure to load texture in QX_BSP.\nThe exe may be corrupt, or video mode too aggressive.\n"
-                       "Please try again with lower resolution.",
-                       hr);
+            kvErrorBox(
+                "Failure to load texture in QX_BSP.\nThe exe may be corrupt, or video mode too "
+                "aggressive.\n"
+                "Please try again with lower resolution.",
+                hr);
             return false;
         }
         return true;
@@ -122,9 +125,11 @@ bool QX_BSP::LoadTextureImage(int j, char* name, bool fromDisk) {
     kvLogText("Warning: Subsituted:", name, " texture with NOTEX.JPG:", "", "");
     const HRESULT hr = TextureFromResource("NOTEX.JPG", &m_textures[j]);
     if (FAILED(hr)) {
-        kvErrorBox("Failure to load default texture in QX_BSP.\nThe exe may be corrupt, or video mode too aggressive.\n"
-                   "Please try again with lower resolution.",
-                   hr);
+        kvErrorBox(
+            "Failure to load default texture in QX_BSP.\nThe exe may be corrupt, or video mode too "
+            "aggressive.\n"
+            "Please try again with lower resolution.",
+            hr);
         return false;
     }
     return true;
@@ -133,22 +138,27 @@ bool QX_BSP::LoadTextureImage(int j, char* name, bool fromDisk) {
 HRESULT QX_BSP::CreateLightmapTexture(int i, std::uint8_t* rgb, int width, int height) {
     kvTrace("Entry:", __FILE__, "CreateLightmapTexture", __LINE__);
     ChangeGamma(rgb, width * height * 3, m_fGamma);
-    HRESULT hr = g_d3d_device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
-                                             D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_lightmaps[i], nullptr);
+    HRESULT hr =
+        g_d3d_device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
+                                    D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_lightmaps[i], nullptr);
     if (FAILED(hr)) {
         kvLog("QX_BSP::CreateLightmapTexture - Failed to create lightmap texture", hr);
-        kvErrorBox("Failure to create a light map texture.\nPlease try in a lower video resolution, new video card "
-                   "driver, and/or a different video card.\nThe application will now exit.",
-                   hr);
+        kvErrorBox(
+            "Failure to create a light map texture.\nPlease try in a lower video resolution, new "
+            "video card "
+            "driver, and/or a different video card.\nThe application will now exit.",
+            hr);
         return hr;
     }
     D3DLOCKED_RECT locked;
     hr = m_lightmaps[i]->LockRect(0, &locked, nullptr, D3DLOCK_NOSYSLOCK);
     if (FAILED(hr)) {
         kvLog("QX_BSP::Failed to lock the rect on lightmap texture", hr);
-        kvErrorBox("Failure to lock light map texture.\nProblem with Direct 3d or your video card!\nCritical "
-                   "Failure!\nApplication will now exit.",
-                   hr);
+        kvErrorBox(
+            "Failure to lock light map texture.\nProblem with Direct 3d or your video "
+            "card!\nCritical "
+            "Failure!\nApplication will now exit.",
+            hr);
         return hr;
     }
     WriteLightmapTexels(rgb, width, height, static_cast<std::uint8_t*>(locked.pBits), locked.Pitch);
@@ -159,27 +169,33 @@ HRESULT QX_BSP::CreateLightmapTexture(int i, std::uint8_t* rgb, int width, int h
 
 HRESULT QX_BSP::CreateLightmapFullBrightTexture(int i, int width, int height) {
     kvTrace("Entry:", __FILE__, "CreateLightmapFullBrightTexture", __LINE__);
-    HRESULT hr = g_d3d_device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
-                                             D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_lightmaps[i], nullptr);
+    HRESULT hr =
+        g_d3d_device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
+                                    D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_lightmaps[i], nullptr);
     if (FAILED(hr)) {
         kvLog("QX_BSP::CreateLightmapFullBrightTexture - Failed to create lightmap texture", hr);
-        kvErrorBox("Failure to create a full bright light map texture.\nPlease try in a lower video resolution, new "
-                   "video card \ndriver, and/or a different video card.\nThe application will now exit.",
-                   hr);
+        kvErrorBox(
+            "Failure to create a full bright light map texture.\nPlease try in a lower video "
+            "resolution, new "
+            "video card \ndriver, and/or a different video card.\nThe application will now exit.",
+            hr);
         return hr;
     }
     D3DLOCKED_RECT locked;
     hr = m_lightmaps[i]->LockRect(0, &locked, nullptr, D3DLOCK_NOSYSLOCK);
     if (FAILED(hr)) {
         kvLog("QX_BSP::Failed to lock the rect on full bright lightmap texture", hr);
-        kvErrorBox("Failure to lock light map on full bright texture.\nProblem with Direct 3d or your video card!\n"
-                   "Critical Failure!\nApplication will now exit.",
-                   hr);
+        kvErrorBox(
+            "Failure to lock light map on full bright texture.\nProblem with Direct 3d or your "
+            "video card!\n"
+            "Critical Failure!\nApplication will now exit.",
+            hr);
         return hr;
     }
     for (int y = 0; y < height; ++y)
-        std::memset(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch, 255,
-                    static_cast<std::size_t>(width) * 4);
+        std::memset(static_cast<std::uint8_t*>(locked.pBits) +
+                        static_cast<std::ptrdiff_t>(y) * locked.Pitch,
+                    255, static_cast<std::size_t>(width) * 4);
     m_lightmaps[i]->UnlockRect(0);
     kvTrace("Exit:", __FILE__, "CreateLightmapFullBrightTexture", __LINE__);
     return hr;

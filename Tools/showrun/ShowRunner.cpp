@@ -32,8 +32,8 @@ HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
     m_clockTaken = true;
 
     m_level = std::make_unique<QX_BSP>();
-    if (!m_level->LoadBSP(files.level, files.music, files.beats, files.cameraPath, files.butterflyPath,
-                          options.gamma))
+    if (!m_level->LoadBSP(files.level, files.music, files.beats, files.cameraPath,
+                          files.butterflyPath, options.gamma))
         return E_FAIL;
 #ifdef HAVRENNA_HAS_BASE_STATE
     // The render state every drawing class starts from, as the shell sets it after loading.

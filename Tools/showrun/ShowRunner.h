@@ -21,8 +21,8 @@ struct ShowFiles {
 struct ShowOptions {
     UINT width = 640;
     UINT height = 480;
-    float gamma = 1.0f;       // the settings' gamma level
-    bool mipmapping = true;   // the settings' trilinear filtering
+    float gamma = 1.0f;      // the settings' gamma level
+    bool mipmapping = true;  // the settings' trilinear filtering
 };
 
 class ShowRunner {

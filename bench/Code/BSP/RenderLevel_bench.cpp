@@ -42,7 +42,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -66,7 +68,8 @@ std::vector<float> GalleryPath() {
         for (int i = 0; i < points; ++i) {
             const float x = 100.0f + 70.0f * static_cast<float>(i) + (half ? 400.0f : 0.0f);
             const float sway = (i % 4 < 2 ? 60.0f : -60.0f) * static_cast<float>(half);
-            floats.insert(floats.end(), {x, 96.0f, 288.0f + sway});  // render space: (x, height, file y)
+            floats.insert(floats.end(),
+                          {x, 96.0f, 288.0f + sway});  // render space: (x, height, file y)
         }
     return floats;
 }
@@ -93,7 +96,14 @@ struct BenchShow {
             levelName = "museum";
             level = (data / "redesign_v3.bsp").string();
             camera = (data / "camera.path").string();
-            fs::current_path(data);  // its textures lie beside it
+            fs::current_path(data);  // its textures and the substitute image lie beside it
+            std::ifstream in(data / "NOTEX.JPG", std::ios::binary | std::ios::ate);
+            std::string notex(
+                static_cast<std::size_t>(in ? static_cast<std::streamoff>(in.tellg()) : 0), '\0');
+            in.seekg(0);
+            in.read(notex.data(), static_cast<std::streamsize>(notex.size()));
+            RegisterStoreItem(RT_RCDATA, "NOTEX.JPG", notex.data(),
+                              static_cast<DWORD>(notex.size()));
         } else {
             levelName = "gallery 5x4";
             std::vector<std::uint8_t> bsp;
@@ -117,6 +127,8 @@ struct BenchShow {
         options.width = 1920;
         options.height = 1080;
         if (FAILED(show.Open(files, options))) return;
+        // The shell's base state turns lighting off; until the runner applies it, do so here.
+        show.Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
         // Sixteen moments spread over the path (the last three points only shape its end).
         const int points = show.Level().m_camera.m_posPath.m_nPoints;
         const float span = static_cast<float>(points > 4 ? points - 3 : 1);
@@ -147,9 +159,11 @@ void BM_VisibilityPass(benchmark::State& state) {
         level.m_frustum.ExtractPlanes(level.m_camera.m_matFrustumView);
         level.MarkVisibleFaces(D3DXVECTOR3(eye.x, eye.y, -eye.z));
         benchmark::DoNotOptimize(level.m_FaceVisible.GetWords());
-        for (int w = 0; w < level.m_FaceVisible.GetWordCount(); ++w) marked += std::popcount(level.m_FaceVisible.GetWords()[w]);
+        for (int w = 0; w < level.m_FaceVisible.GetWordCount(); ++w)
+            marked += std::popcount(level.m_FaceVisible.GetWords()[w]);
     }
-    state.counters["faces_marked"] = benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
+    state.counters["faces_marked"] =
+        benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
     state.counters["faces_total"] = level.m_nFaces;
     state.SetLabel(b.levelName);
 }
@@ -173,7 +187,8 @@ void BM_RenderLevel1080p(benchmark::State& state) {
         drawn += level.m_nDrawnFaces;
         ReadBackBuffer(b.show.Device(), &image);
     }
-    state.counters["faces_drawn"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
+    state.counters["faces_drawn"] =
+        benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.SetLabel(b.levelName);

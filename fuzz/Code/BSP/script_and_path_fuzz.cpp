@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int index = 0;
     float start = tables.gap[0];
     float sum = 0.0f;
-    for (float tau = -1.0f; tau < 400.0f; tau += 0.37f) sum += BeatBounce(tables, index, start, tau);
+    for (float tau = -1.0f; tau < 400.0f; tau += 0.37f)
+        sum += BeatBounce(tables, index, start, tau);
 
     CSpline path;
     const int half = static_cast<int>(size / 2);

@@ -2,16 +2,19 @@
 
 #include "Code/BSP/Camera.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
+#include "Platform/system/Window.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -80,11 +83,14 @@ TEST_F(VirtualClock, FollowsThePathAtOneControlPointPerSecond) {
     // Position points along x at 0, 6, 12, ...; targets 100 units ahead of them.
     std::vector<float> floats;
     for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 8; ++i) floats.insert(floats.end(), {6.0f * i + 100.0f * half, 50.0f, 0.0f});
+        for (int i = 0; i < 8; ++i)
+            floats.insert(floats.end(), {6.0f * i + 100.0f * half, 50.0f, 0.0f});
     WriteFile(dir.path() / "camera.path", floats.data(), floats.size() * sizeof(float));
     WriteFile(dir.path() / "beats.txt", "1000 0 1", 8);
     CCamera camera;
-    ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), (dir.path() / "camera.path").c_str(), nullptr), S_OK);
+    ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), (dir.path() / "camera.path").c_str(),
+                          nullptr),
+              S_OK);
     camera.Start();
     ClockAdvanceVirtual(2000);
     camera.Update(0);
@@ -111,7 +117,9 @@ TEST(CameraInit, ShortPathFileGivesFourPointsAtTheOriginAndMissingFilesFail) {
     }
     CCamera noPath, noBeats;
     EXPECT_EQ(noPath.Init(beats.c_str(), (dir.path() / "missing.path").c_str(), nullptr), E_FAIL);
-    EXPECT_EQ(noBeats.Init((dir.path() / "missing.txt").c_str(), (dir.path() / "short.path").c_str(), nullptr), E_FAIL);
+    EXPECT_EQ(noBeats.Init((dir.path() / "missing.txt").c_str(),
+                           (dir.path() / "short.path").c_str(), nullptr),
+              E_FAIL);
 }
 
 TEST(CameraSave, EditedPathsReplaceTheFileWholeAndLoadAgain) {
@@ -144,10 +152,84 @@ TEST(CameraSave, FailedSaveLeavesNoPartialFile) {
     TempDir dir;
     CCamera camera;
     const std::string target = (dir.path() / "no-such-folder" / "camera.path").string();
-    std::snprintf(camera.m_savePath, sizeof camera.m_savePath, "%s", target.c_str());
+    camera.m_savePath = target;
     const char bytes[48] = {};
     camera.m_posPath.SetPoints(bytes, 48);
     camera.m_lookPath.SetPoints(bytes, 48);
     EXPECT_FALSE(camera.SavePaths());
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+namespace {
+
+// Presses or releases keys through the window system's event queue, as the viewer would.
+void Keys(std::initializer_list<SDL_Scancode> codes, bool down) {
+    for (SDL_Scancode code : codes) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace
+
+TEST_F(VirtualClock, CtrlKeysSwitchModesAndTheLastHeldWins) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    TempDir dir(true);  // Ctrl+E makes the camera save its paths here
+    const struct {
+        std::initializer_list<SDL_Scancode> keys;
+        int mode;
+        bool saves;
+    } cases[] = {
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_F}, CAM_FLY, false},
+        {{SDL_SCANCODE_RCTRL, SDL_SCANCODE_T}, CAM_HOLD, false},
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_E}, CAM_EDIT, true},
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_F, SDL_SCANCODE_T}, CAM_HOLD, false},
+        {{SDL_SCANCODE_E}, CAM_HOLD, false},  // without Ctrl nothing changes
+    };
+    for (const auto& c : cases) {
+        CCamera camera;
+        camera.m_mode = CAM_HOLD;
+        camera.Start();
+        Keys(c.keys, true);
+        camera.Update(0);
+        Keys(c.keys, false);
+        EXPECT_EQ(camera.m_mode, c.mode);
+        EXPECT_EQ(camera.m_bSaveOnExit, c.saves);
+        camera.m_bSaveOnExit = false;
+    }
+    CCamera camera;
+    camera.m_mode = CAM_EDIT;
+    camera.m_editIndex = 100;
+    camera.Start();
+    ClockAdvanceVirtual(5000);
+    Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_R}, true);
+    EXPECT_FLOAT_EQ(camera.Update(0), 5.0f);  // the clock is read before the keys
+    Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_R}, false);
+    EXPECT_EQ(camera.m_mode, CAM_PLAY);
+    EXPECT_FLOAT_EQ(camera.Update(0), 94.0f);  // back on the path six seconds before point 100
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(CameraSave, LongPathNameIsSavedUnderItsWholeName) {
+    TempDir dir;
+    const auto folder = dir.path() / std::string(120, 'd') / std::string(120, 'e');
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "camera.path";
+    ASSERT_GT(path.string().size(), 260u);
+    const std::vector<float> original = PathFloats(4);
+    WriteFile(path, original.data(), original.size() * sizeof(float));
+    WriteFile(dir.path() / "beats.txt", "5 10 1", 6);
+    {
+        CCamera camera;
+        ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), path.c_str(), nullptr), S_OK);
+        camera.m_posPath.InsertPoint(0);
+        camera.m_lookPath.InsertPoint(0);
+        camera.m_bSaveOnExit = true;
+    }
+    EXPECT_EQ(ReadFile(path).size(), 2u * 5u * 12u);
 }

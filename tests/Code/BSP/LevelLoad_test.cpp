@@ -22,7 +22,8 @@ namespace {
 
 std::uint32_t FirstTexel(IDirect3DTexture9* texture) {
     D3DLOCKED_RECT locked{};
-    if (!texture || FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return 0xDEADBEEF;
+    if (!texture || FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
+        return 0xDEADBEEF;
     std::uint32_t texel = 0;
     std::memcpy(&texel, locked.pBits, 4);
     texture->UnlockRect(0);
@@ -33,25 +34,31 @@ std::uint32_t FirstTexel(IDirect3DTexture9* texture) {
 bool AllTexelsAre(IDirect3DTexture9* texture, std::uint32_t expected) {
     D3DSURFACE_DESC desc{};
     D3DLOCKED_RECT locked{};
-    if (FAILED(texture->GetLevelDesc(0, &desc)) || FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
+    if (FAILED(texture->GetLevelDesc(0, &desc)) ||
+        FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
         return false;
     bool all = true;
     for (UINT y = 0; y < desc.Height; ++y)
         for (UINT x = 0; x < desc.Width; ++x) {
             std::uint32_t texel;
-            std::memcpy(&texel, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+            std::memcpy(&texel,
+                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4,
+                        4);
             all = all && texel == expected;
         }
     texture->UnlockRect(0);
     return all;
 }
 
-art::Bytes SolidJpeg(unsigned rgb) { return art::EncodeJpeg(art::Image(16, 16, art::Hex(rgb)), 100); }
+art::Bytes SolidJpeg(unsigned rgb) {
+    return art::EncodeJpeg(art::Image(16, 16, art::Hex(rgb)), 100);
+}
 
 // Within a few steps of JPEG rounding.
 bool Near(std::uint32_t texel, unsigned rgb) {
     for (int shift : {0, 8, 16}) {
-        const int a = static_cast<int>((texel >> shift) & 0xFF), b = static_cast<int>((rgb >> shift) & 0xFF);
+        const int a = static_cast<int>((texel >> shift) & 0xFF),
+                  b = static_cast<int>((rgb >> shift) & 0xFF);
         if (a - b > 6 || b - a > 6) return false;
     }
     return true;
@@ -60,7 +67,8 @@ bool Near(std::uint32_t texel, unsigned rgb) {
 class LevelOnDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (CreateHeadlessDevice(64, 64, D3DFMT_X8R8G8B8, &m_device) == E_NOTIMPL) GTEST_SKIP() << "no headless device";
+        if (CreateHeadlessDevice(64, 64, D3DFMT_X8R8G8B8, &m_device) == E_NOTIMPL)
+            GTEST_SKIP() << "no headless device";
         ASSERT_NE(m_device, nullptr);
         m_previous = g_d3d_device;
         g_d3d_device = m_device;
@@ -79,7 +87,8 @@ protected:
         const std::string beats = m_dir.write("beats.txt", "1000 0 1");
         const std::string path = m_dir.write("camera.path", std::string(96, '\0'));
         m_level = std::make_unique<QX_BSP>();
-        return m_level->LoadBSP(level.c_str(), nullptr, beats.c_str(), path.c_str(), path.c_str(), gamma);
+        return m_level->LoadBSP(level.c_str(), nullptr, beats.c_str(), path.c_str(), path.c_str(),
+                                gamma);
     }
 
     TempDir m_dir{true};
@@ -101,7 +110,8 @@ TEST_F(LevelOnDevice, LightmapTexelsAreBrightenedAndStoredBlueGreenRedAlpha) {
     ASSERT_TRUE(Load(f, 2.0f));
     EXPECT_EQ(m_level->m_nLightmaps, 2);
     EXPECT_TRUE(AllTexelsAre(m_level->m_lightmaps[0], 0xFFC86432));  // (200, 100, 50), opaque
-    EXPECT_TRUE(AllTexelsAre(m_level->m_lightmaps[1], 0xFFFFFFFF));  // full bright whatever the gamma
+    EXPECT_TRUE(
+        AllTexelsAre(m_level->m_lightmaps[1], 0xFFFFFFFF));  // full bright whatever the gamma
     for (int face = 0; face < m_level->m_nFaces; ++face)
         EXPECT_EQ(m_level->m_pFace[face].lightmap, m_level->m_pFace[face].texture == 1 ? 1 : 0);
 }
@@ -113,7 +123,8 @@ TEST_F(LevelOnDevice, LevelWithoutLightmapsGetsTheFullBrightOneForEveryFace) {
     ASSERT_TRUE(Load(f, 0.0f));
     EXPECT_EQ(m_level->m_nLightmaps, 1);
     EXPECT_TRUE(AllTexelsAre(m_level->m_lightmaps[0], 0xFFFFFFFF));
-    for (int face = 0; face < m_level->m_nFaces; ++face) EXPECT_EQ(m_level->m_pFace[face].lightmap, 0);
+    for (int face = 0; face < m_level->m_nFaces; ++face)
+        EXPECT_EQ(m_level->m_pFace[face].lightmap, 0);
 }
 
 TEST_F(LevelOnDevice, TexturesComeFromBesideTheLevelOrTheSubstitute) {
@@ -122,8 +133,8 @@ TEST_F(LevelOnDevice, TexturesComeFromBesideTheLevelOrTheSubstitute) {
     const art::Bytes secret = SolidJpeg(0xFF0000);
     art::WriteFile((outside.path() / "secret.jpg").string(), secret);
     const std::string escape = "../" + outside.path().filename().string() + "/secret.jpg";
-    f.textures = {BspFixture::Texture("textures/test/wall"), BspFixture::Texture("textures/test/floor"),
-                  BspFixture::Texture(escape.c_str())};
+    f.textures = {BspFixture::Texture("textures/test/wall"),
+                  BspFixture::Texture("textures/test/floor"), BspFixture::Texture(escape.c_str())};
     f.faces[1].texture = 2;
     art::WriteFile((m_dir.path() / "textures/test/wall.jpg").string(), SolidJpeg(0x30C060));
     art::WriteFile((m_dir.path() / "textures/test/wall.tga").string(),
@@ -131,7 +142,8 @@ TEST_F(LevelOnDevice, TexturesComeFromBesideTheLevelOrTheSubstitute) {
     ASSERT_TRUE(Load(f, 1.0f));
     EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[0]), 0x30C060));  // ".jpg" before ".tga"
     EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[1]), 0x2040C0));  // no image: the substitute
-    EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[2]), 0x2040C0));  // outside the folder: never opened
+    EXPECT_TRUE(
+        Near(FirstTexel(m_level->m_textures[2]), 0x2040C0));  // outside the folder: never opened
 }
 
 TEST_F(LevelOnDevice, DestroyTwiceReleasesEverythingOnce) {

@@ -32,13 +32,16 @@ std::string PathFileBytes(const D3DXVECTOR3& position, const D3DXVECTOR3& target
 // Moves the camera: every control point of both paths at one place, so the eye holds still.
 void HoldCamera(QX_BSP& level, const D3DXVECTOR3& position, const D3DXVECTOR3& target) {
     CCamera& camera = level.m_camera;
-    for (int i = 0; i < camera.m_posPath.m_nPoints; ++i) camera.m_posPath.m_pPoints[i] = {position.x, position.y, position.z};
-    for (int i = 0; i < camera.m_lookPath.m_nPoints; ++i) camera.m_lookPath.m_pPoints[i] = {target.x, target.y, target.z};
+    for (int i = 0; i < camera.m_posPath.m_nPoints; ++i)
+        camera.m_posPath.m_pPoints[i] = {position.x, position.y, position.z};
+    for (int i = 0; i < camera.m_lookPath.m_nPoints; ++i)
+        camera.m_lookPath.m_pPoints[i] = {target.x, target.y, target.z};
 }
 
 int CountDifferentPixels(const ArgbImage& a, const ArgbImage& b) {
     int differ = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        differ += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
     return differ;
 }
 
@@ -61,7 +64,8 @@ protected:
         options.framesPerRoom = 0;
         level::CompileReport report;
         std::string error;
-        ASSERT_TRUE(level::CompileLevel(level::MakeGalleryGrid(options), s_bsp, report, error)) << error;
+        ASSERT_TRUE(level::CompileLevel(level::MakeGalleryGrid(options), s_bsp, report, error))
+            << error;
         // The substitute image every texture of a level read from disk falls back to.
         art::Image notex(64, 64, art::Hex(0xC0B090));
         const art::Bytes jpeg = art::EncodeJpeg(notex, 90);
@@ -71,10 +75,12 @@ protected:
 
     // Opens the show on the gallery; false (and the test is skipped) without a device.
     bool Open(float gamma = 1.0f) {
-        const std::string level = m_dir.write("gallery.bsp", std::string(s_bsp.begin(), s_bsp.end()));
+        const std::string level =
+            m_dir.write("gallery.bsp", std::string(s_bsp.begin(), s_bsp.end()));
         const std::string beats = m_dir.write("beats.txt", "1000 0 1");
         const D3DXVECTOR3 start = RenderSpace(120, 288, 96);
-        const std::string camera = m_dir.write("camera.path", PathFileBytes(start, RenderSpace(1000, 288, 96)));
+        const std::string camera =
+            m_dir.write("camera.path", PathFileBytes(start, RenderSpace(1000, 288, 96)));
         const std::string butterfly = m_dir.write("butterfly.path", PathFileBytes(start, start));
         ShowFiles files;
         files.level = level.c_str();

@@ -43,7 +43,8 @@ std::string Bytes(const BspFixture& fixture) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-const char* const kFailureBox = "Failure to load the BSP Data.\nExe is corrupted or manual switches are set wrong.";
+const char* const kFailureBox =
+    "Failure to load the BSP Data.\nExe is corrupted or manual switches are set wrong.";
 
 }  // namespace
 
@@ -61,7 +62,8 @@ TEST(LoadBSP, DamagedFilesAreRefusedBeforeAnythingIsBuilt) {
         std::string bytes;
         const char* logged;
     } cases[] = {
-        {"header cut short", Bytes(BspFixture::TwoRooms()).substr(0, 100), "shorter than the level header"},
+        {"header cut short", Bytes(BspFixture::TwoRooms()).substr(0, 100),
+         "shorter than the level header"},
         {"faces cut mid-record",
          [] {
              std::string b = Bytes(BspFixture::TwoRooms());
@@ -97,8 +99,10 @@ TEST(LoadBSP, DamagedFilesAreRefusedBeforeAnythingIsBuilt) {
     for (const auto& c : cases) {
         const LoadOutcome outcome = LoadLevelFile(c.bytes);
         EXPECT_FALSE(outcome.loaded) << c.what;
-        EXPECT_NE(outcome.boxes.find(kFailureBox), std::string::npos) << c.what << ": " << outcome.boxes;
-        EXPECT_NE(outcome.log.find(std::string("The BSP Data is damaged: ")), std::string::npos) << c.what;
+        EXPECT_NE(outcome.boxes.find(kFailureBox), std::string::npos)
+            << c.what << ": " << outcome.boxes;
+        EXPECT_NE(outcome.log.find(std::string("The BSP Data is damaged: ")), std::string::npos)
+            << c.what;
         EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << c.what << ": " << outcome.log;
     }
 }

@@ -76,7 +76,8 @@ BspFixture ScreensLevel() {
     BspFixture f = BspFixture::TwoRooms();
     f.AddQuad(-32, 1, 0);  // face 2, x 0..64 like face 1 for now
     // Faces 0 and 2 sit in front of and behind the eye at x = 500; face 1 stays far off.
-    for (int v : {0, 1, 2, 3, 8, 9, 10, 11}) f.vertices[static_cast<std::size_t>(v)].position[0] += 468.0f;
+    for (int v : {0, 1, 2, 3, 8, 9, 10, 11})
+        f.vertices[static_cast<std::size_t>(v)].position[0] += 468.0f;
     f.leafs[0].mins[0] = 468;
     f.leafs[0].maxs[0] = 532;
     f.leafFaces = {0, 1, 2};
@@ -88,7 +89,7 @@ BspFixture ScreensLevel() {
 }
 
 const D3DXVECTOR3 kEyeInRoom0(500.0f, 32.0f, 5.0f);  // render space: file (500, 5, 32)
-const float kLookTowardsRoom1 = kPi / 2;               // along render -z, file -y
+const float kLookTowardsRoom1 = kPi / 2;             // along render -z, file -y
 
 }  // namespace
 
@@ -104,8 +105,10 @@ TEST(VisibilityPass, ClusterVisibilityAndFrustumDecideWhatIsMarked) {
         bool face0;
     } cases[] = {
         {"room 1 visible from room 0", ScreensLevel(), true, kLookTowardsRoom1, true, false},
-        {"room 1 hidden by the visibility table", seeOnlyItself, true, kLookTowardsRoom1, false, false},
-        {"no visibility data: everything in the frustum", seeOnlyItself, false, kLookTowardsRoom1, true, false},
+        {"room 1 hidden by the visibility table", seeOnlyItself, true, kLookTowardsRoom1, false,
+         false},
+        {"no visibility data: everything in the frustum", seeOnlyItself, false, kLookTowardsRoom1,
+         true, false},
         {"looking the other way", ScreensLevel(), true, -kLookTowardsRoom1, false, true},
     };
     for (const auto& c : cases) {
