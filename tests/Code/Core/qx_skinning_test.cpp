@@ -22,26 +22,32 @@ const char kIdentity[] = "1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;;";
 std::string TwoContainers(const char* secondBone) {
     return std::string(R"(xof 0303txt 0032
 Frame Holder {
- FrameTransformMatrix { )") + kIdentity + R"( }
+ FrameTransformMatrix { )") +
+           kIdentity + R"( }
  Mesh Skinned {
   4; 0;0;0;, 0;1;0;, 1;0;0;, 1;1;0;;
   2; 3;0,1,2;, 3;2,1,3;;
   MeshMaterialList { 1; 2; 0, 0;; Material { 0.2;0.4;0.6;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { "no_such_texture.tga"; } } }
   XSkinMeshHeader { 2; 2; 2; }
-  SkinWeights { "BoneA"; 4; 0, 1, 2, 3; 1, 1, 0.5, 0.5; )" + kIdentity + R"( }
-  SkinWeights { ")" + secondBone + R"("; 2; 2, 3; 0.5, 0.5; )" + kIdentity + R"( }
+  SkinWeights { "BoneA"; 4; 0, 1, 2, 3; 1, 1, 0.5, 0.5; )" +
+           kIdentity + R"( }
+  SkinWeights { ")" +
+           secondBone + R"("; 2; 2, 3; 0.5, 0.5; )" + kIdentity + R"( }
  }
  Mesh WithNormals {
   3; -2;0;0;, -2;1;0;, -1;0;0;;
   1; 3;0,1,2;;
   MeshNormals { 1; 0.6;0.8;0;; 1; 3;0,0,0;; }
  }
- Frame BoneA { FrameTransformMatrix { )" + kIdentity + R"( }
-  Frame BoneB { FrameTransformMatrix { )" + kIdentity + R"( } }
+ Frame BoneA { FrameTransformMatrix { )" +
+           kIdentity + R"( }
+  Frame BoneB { FrameTransformMatrix { )" +
+           kIdentity + R"( } }
  }
 }
 Frame Plain {
- FrameTransformMatrix { )" + kIdentity + R"( }
+ FrameTransformMatrix { )" +
+           kIdentity + R"( }
  Mesh Bare { 3; 0;-2;0;, 0;-1;0;, 1;-2;0;; 1; 3;0,1,2;; }
 }
 )";
@@ -113,7 +119,8 @@ TEST_F(SkinMeshTest, ContainersGetNormalsDefaultMaterialsBlendedMeshesAndBonePoi
     EXPECT_EQ(bare->textures[0], nullptr);
 
     // Without animation Render still places and draws every mesh of the static pose, both
-    // containers of the first frame included: the square, the triangle left of it and the one below.
+    // containers of the first frame included: the square, the triangle left of it and the one
+    // below.
     SetCamera({0, 0, -5}, false, {0, 1, 0}, 2.5f);
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
@@ -121,7 +128,8 @@ TEST_F(SkinMeshTest, ContainersGetNormalsDefaultMaterialsBlendedMeshesAndBonePoi
     EXPECT_EQ(mesh.Render(device, 0.0, &world), S_OK);
     const ArgbImage image = EndFrame();
     auto drawnAt = [&image](float x, float y) {
-        const UINT px = static_cast<UINT>((x + 2.5f) / 5 * kSize), py = static_cast<UINT>((2.5f - y) / 5 * kSize);
+        const UINT px = static_cast<UINT>((x + 2.5f) / 5 * kSize),
+                   py = static_cast<UINT>((2.5f - y) / 5 * kSize);
         return (image.At(px, py) & 0xFFFFFF) != (kClear & 0xFFFFFF);
     };
     EXPECT_TRUE(drawnAt(0.5f, 0.5f));
