@@ -159,9 +159,12 @@ TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
     ASSERT_NE(butterfly.GetAnimController(), nullptr);
     EXPECT_GT(butterfly.GetObjectRadius(), 1.0f);
 
-    // Seen from straight above without perspective, head to the top of the picture, with the
-    // dispatcher's alpha test at 127 cutting the wings' outline out of their texture.
-    SetCamera({0, 8, 0}, true, {0, 0, 1}, 2.0f);
+    // Seen from straight above without perspective, head to the top of the picture, in the
+    // show's states: unlit, colour and alpha from the texture, alpha test at 127 cutting the
+    // wings' outline out of their texture.
+    SetCamera({0, 8, 0}, false, {0, 0, 1}, 2.0f);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetRenderState(D3DRS_ALPHAREF, 127);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
@@ -189,6 +192,13 @@ TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
     EXPECT_NEAR(upLeft + upRight, static_cast<int>(kSize) - 1, 2);
     // Outside the wings' outline the alpha test leaves the background: the picture's corners.
     EXPECT_EQ(Drawn(down, 0, 4), 0);
+    // The right front wing shows its orange paint, the right way round: model (0.8, 0.25)
+    // lies at x = 0.08 + 0.72 cos 0.45 = 0.73 with the wing down, pixel (43, 28).
+    const std::uint32_t paint = down.At(43, 28);
+    const std::uint32_t r = (paint >> 16) & 0xFF, g = (paint >> 8) & 0xFF, b = paint & 0xFF;
+    EXPECT_GT(r, 200u) << std::hex << paint;
+    EXPECT_GT(r, g + 40) << std::hex << paint;
+    EXPECT_GT(g, b + 40) << std::hex << paint;
 }
 
 }  // namespace
