@@ -5,7 +5,12 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/d3dx/d3dx9tex.h"
 
-C3dModel::C3dModel() : m_pMesh(nullptr), m_pMaterials(nullptr), m_ppTextures(nullptr), m_nMaterials(0), m_pDevice(nullptr) {
+C3dModel::C3dModel()
+    : m_pMesh(nullptr),
+      m_pMaterials(nullptr),
+      m_ppTextures(nullptr),
+      m_nMaterials(0),
+      m_pDevice(nullptr) {
     kvTrace("Entry:", __FILE__, "C3dModel", __LINE__);
     kvTrace("Exit:", __FILE__, "C3dModel", __LINE__);
 }
@@ -21,8 +26,8 @@ HRESULT C3dModel::Create(IDirect3DDevice9** ppDevice, const char* name) {
     kvTrace("Entry:", __FILE__, "Create", __LINE__);
 
     ID3DXBuffer* pMaterialBuffer = nullptr;
-    HRESULT hr = D3DXLoadMeshFromXResource(nullptr, name, "X", D3DXMESH_MANAGED, m_pDevice, nullptr, &pMaterialBuffer,
-                                           nullptr, &m_nMaterials, &m_pMesh);
+    HRESULT hr = D3DXLoadMeshFromXResource(nullptr, name, "X", D3DXMESH_MANAGED, m_pDevice, nullptr,
+                                           &pMaterialBuffer, nullptr, &m_nMaterials, &m_pMesh);
     if (FAILED(hr)) {
         kvLog("Error loading mesh from X. (model system).", hr);
         return hr;
@@ -37,14 +42,17 @@ HRESULT C3dModel::Create(IDirect3DDevice9** ppDevice, const char* name) {
     }
 
     const D3DXMATERIAL* pLoaded =
-        pMaterialBuffer ? static_cast<const D3DXMATERIAL*>(pMaterialBuffer->GetBufferPointer()) : nullptr;
+        pMaterialBuffer ? static_cast<const D3DXMATERIAL*>(pMaterialBuffer->GetBufferPointer())
+                        : nullptr;
     for (DWORD i = 0; i < m_nMaterials; ++i) {
         m_pMaterials[i] = pLoaded[i].MatD3D;
-        // The files carry no ambient colour; lit by the ambient light the model takes its diffuse one.
+        // The files carry no ambient colour; lit by the ambient light the model takes its diffuse
+        // one.
         m_pMaterials[i].Ambient = m_pMaterials[i].Diffuse;
         m_ppTextures[i] = nullptr;
         if (pLoaded[i].pTextureFilename) {
-            hr = D3DXCreateTextureFromResourceA(m_pDevice, nullptr, pLoaded[i].pTextureFilename, &m_ppTextures[i]);
+            hr = D3DXCreateTextureFromResourceA(m_pDevice, nullptr, pLoaded[i].pTextureFilename,
+                                                &m_ppTextures[i]);
             if (FAILED(hr)) {
                 kvLog("Failure to load a texture from disk in 3d model code.", hr);
                 pMaterialBuffer->Release();

@@ -18,7 +18,9 @@ public:
 
     DWORD GetMaterialCount() const { return m_nMaterials; }
     const D3DMATERIAL9* GetMaterials() const { return m_pMaterials; }
-    IDirect3DTexture9* GetTexture(DWORD i) const { return m_ppTextures ? m_ppTextures[i] : nullptr; }
+    IDirect3DTexture9* GetTexture(DWORD i) const {
+        return m_ppTextures ? m_ppTextures[i] : nullptr;
+    }
     ID3DXMesh* GetMesh() const { return m_pMesh; }
 
 private:

@@ -101,22 +101,26 @@ HRESULT CSkinHierarchyAllocator::CreateMeshContainer(LPCSTR Name, const D3DXMESH
 
         pMeshContainer->NumMaterials = NumMaterials > 1 ? NumMaterials : 1;
         pMeshContainer->pMaterials = new (std::nothrow) D3DXMATERIAL[pMeshContainer->NumMaterials];
-        pMeshContainer->textures = new (std::nothrow) IDirect3DTexture9*[pMeshContainer->NumMaterials]();
+        pMeshContainer->textures =
+            new (std::nothrow) IDirect3DTexture9*[pMeshContainer->NumMaterials]();
         pMeshContainer->pAdjacency = new (std::nothrow) DWORD[std::size_t{NumFaces} * 3]();
-        if (!pMeshContainer->pMaterials || !pMeshContainer->textures || !pMeshContainer->pAdjacency) {
+        if (!pMeshContainer->pMaterials || !pMeshContainer->textures ||
+            !pMeshContainer->pAdjacency) {
             hr = E_OUTOFMEMORY;
             break;
         }
-        if (pAdjacency) std::memcpy(pMeshContainer->pAdjacency, pAdjacency, sizeof(DWORD) * NumFaces * 3);
+        if (pAdjacency)
+            std::memcpy(pMeshContainer->pAdjacency, pAdjacency, sizeof(DWORD) * NumFaces * 3);
 
         if (NumMaterials > 0) {
-            std::memcpy(pMeshContainer->pMaterials, pMaterials, sizeof(D3DXMATERIAL) * NumMaterials);
+            std::memcpy(pMeshContainer->pMaterials, pMaterials,
+                        sizeof(D3DXMATERIAL) * NumMaterials);
             for (DWORD i = 0; i < NumMaterials; ++i) {
                 if (pMeshContainer->pMaterials[i].pTextureFilename) {
                     // A texture that cannot be loaded leaves the material untextured.
-                    if (FAILED(D3DXCreateTextureFromResourceA(pDevice, nullptr,
-                                                              pMeshContainer->pMaterials[i].pTextureFilename,
-                                                              &pMeshContainer->textures[i]))) {
+                    if (FAILED(D3DXCreateTextureFromResourceA(
+                            pDevice, nullptr, pMeshContainer->pMaterials[i].pTextureFilename,
+                            &pMeshContainer->textures[i]))) {
                         pMeshContainer->textures[i] = nullptr;
                     }
                     pMeshContainer->pMaterials[i].pTextureFilename = nullptr;
@@ -126,7 +130,8 @@ HRESULT CSkinHierarchyAllocator::CreateMeshContainer(LPCSTR Name, const D3DXMESH
             // No materials: one mid-grey one.
             std::memset(&pMeshContainer->pMaterials[0], 0, sizeof(D3DXMATERIAL));
             pMeshContainer->pMaterials[0].MatD3D.Diffuse = {0.5f, 0.5f, 0.5f, 0.0f};
-            pMeshContainer->pMaterials[0].MatD3D.Specular = pMeshContainer->pMaterials[0].MatD3D.Diffuse;
+            pMeshContainer->pMaterials[0].MatD3D.Specular =
+                pMeshContainer->pMaterials[0].MatD3D.Diffuse;
         }
 
         if (pSkinInfo) {
@@ -141,7 +146,8 @@ HRESULT CSkinHierarchyAllocator::CreateMeshContainer(LPCSTR Name, const D3DXMESH
                 hr = E_OUTOFMEMORY;
                 break;
             }
-            for (DWORD i = 0; i < NumBones; ++i) pMeshContainer->bone_offsets[i] = *pSkinInfo->GetBoneOffsetMatrix(i);
+            for (DWORD i = 0; i < NumBones; ++i)
+                pMeshContainer->bone_offsets[i] = *pSkinInfo->GetBoneOffsetMatrix(i);
 
             hr = m_pSkinMesh->GenerateSkinnedMesh(pMeshContainer);
             if (FAILED(hr)) break;
@@ -206,7 +212,11 @@ HRESULT CSkinHierarchyAllocator::DestroyMeshContainer(D3DXMESHCONTAINER* pMeshCo
 // The skinned mesh.
 
 CSkinMesh9::CSkinMesh9(IDirect3DDevice9* pDevice)
-    : m_pDevice(pDevice), m_pFrameRoot(nullptr), m_pAnimController(nullptr), m_d3dCaps(), m_vObjectCenter(0, 0, 0),
+    : m_pDevice(pDevice),
+      m_pFrameRoot(nullptr),
+      m_pAnimController(nullptr),
+      m_d3dCaps(),
+      m_vObjectCenter(0, 0, 0),
       m_fObjectRadius(0) {
     kvTrace("Entry:", __FILE__, "CSkinMesh9", __LINE__);
     kvTrace("Exit:", __FILE__, "CSkinMesh9", __LINE__);
@@ -239,8 +249,9 @@ HRESULT CSkinMesh9::Load(const char* name) {
     CDataBuffer block;
     block.Load(nullptr, name, "X");
     CSkinHierarchyAllocator allocator(this);
-    HRESULT hr = D3DXLoadMeshHierarchyFromXInMemory(block.GetData(), block.GetSize(), D3DXMESH_MANAGED, m_pDevice,
-                                                    &allocator, nullptr, &m_pFrameRoot, &m_pAnimController);
+    HRESULT hr = D3DXLoadMeshHierarchyFromXInMemory(block.GetData(), block.GetSize(),
+                                                    D3DXMESH_MANAGED, m_pDevice, &allocator,
+                                                    nullptr, &m_pFrameRoot, &m_pAnimController);
     block.Clear();
     if (FAILED(hr)) {
         kvLog("Failed to load skin mesh from resource!", hr);
@@ -267,14 +278,15 @@ HRESULT CSkinMesh9::GenerateSkinnedMesh(SkinMeshContainer* pMeshContainer) {
         pMeshContainer->bone_combinations = nullptr;
     }
     HRESULT hr = pMeshContainer->pSkinInfo->ConvertToBlendedMesh(
-        pMeshContainer->loaded_mesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE, pMeshContainer->pAdjacency,
-        nullptr, nullptr, nullptr, &pMeshContainer->influence_count, &pMeshContainer->attribute_group_count,
-        &pMeshContainer->bone_combinations, &pMeshContainer->MeshData.pMesh);
+        pMeshContainer->loaded_mesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE,
+        pMeshContainer->pAdjacency, nullptr, nullptr, nullptr, &pMeshContainer->influence_count,
+        &pMeshContainer->attribute_group_count, &pMeshContainer->bone_combinations,
+        &pMeshContainer->MeshData.pMesh);
     if (FAILED(hr)) return hr;
 
     // Groups that need more blend matrices than the device has are drawn by the software pass.
-    const auto* combinations =
-        static_cast<const D3DXBONECOMBINATION*>(pMeshContainer->bone_combinations->GetBufferPointer());
+    const auto* combinations = static_cast<const D3DXBONECOMBINATION*>(
+        pMeshContainer->bone_combinations->GetBufferPointer());
     DWORD group = 0;
     for (; group < pMeshContainer->attribute_group_count; ++group) {
         DWORD bones = 0;
@@ -313,15 +325,16 @@ HRESULT CSkinMesh9::SetupBoneMatrixPointersOnMesh(D3DXMESHCONTAINER* pMeshContai
     pMeshContainer->bone_matrix_ptrs = new (std::nothrow) D3DXMATRIX*[NumBones];
     if (!pMeshContainer->bone_matrix_ptrs) return E_OUTOFMEMORY;
     for (DWORD i = 0; i < NumBones; ++i) {
-        auto* pFrame =
-            static_cast<SkinFrame*>(D3DXFrameFind(m_pFrameRoot, pMeshContainer->pSkinInfo->GetBoneName(i)));
+        auto* pFrame = static_cast<SkinFrame*>(
+            D3DXFrameFind(m_pFrameRoot, pMeshContainer->pSkinInfo->GetBoneName(i)));
         if (!pFrame) return E_FAIL;
         pMeshContainer->bone_matrix_ptrs[i] = &pFrame->CombinedTransformationMatrix;
     }
     return S_OK;
 }
 
-HRESULT CSkinMesh9::Render(IDirect3DDevice9* /*pDevice*/, double fTimeStep, const D3DXMATRIX* pWorld) {
+HRESULT CSkinMesh9::Render(IDirect3DDevice9* /*pDevice*/, double fTimeStep,
+                           const D3DXMATRIX* pWorld) {
     if (m_pAnimController) m_pAnimController->AdvanceTime(fTimeStep, nullptr);
     if (m_pFrameRoot) {
         UpdateFrameMatrices(m_pFrameRoot, pWorld);
@@ -334,7 +347,8 @@ void CSkinMesh9::UpdateFrameMatrices(D3DXFRAME* pFrameBase, const D3DXMATRIX* pP
     for (; pFrameBase; pFrameBase = pFrameBase->pFrameSibling) {
         auto* pFrame = static_cast<SkinFrame*>(pFrameBase);
         if (pParentMatrix) {
-            D3DXMatrixMultiply(&pFrame->CombinedTransformationMatrix, &pFrame->TransformationMatrix, pParentMatrix);
+            D3DXMatrixMultiply(&pFrame->CombinedTransformationMatrix, &pFrame->TransformationMatrix,
+                               pParentMatrix);
         } else {
             pFrame->CombinedTransformationMatrix = pFrame->TransformationMatrix;
         }
@@ -352,17 +366,21 @@ void CSkinMesh9::DrawFrame(D3DXFRAME* pFrame) {
     }
 }
 
-void CSkinMesh9::DrawSkinnedGroup(SkinMeshContainer* pMeshContainer, const D3DXBONECOMBINATION& combination,
-                                  DWORD group, DWORD& lastAttribId) {
+void CSkinMesh9::DrawSkinnedGroup(SkinMeshContainer* pMeshContainer,
+                                  const D3DXBONECOMBINATION& combination, DWORD group,
+                                  DWORD& lastAttribId) {
     for (DWORD k = 0; k < pMeshContainer->influence_count; ++k) {
         const DWORD bone = combination.BoneId[k];
         if (bone == kNoBone) continue;
         D3DXMATRIX matrix;
-        D3DXMatrixMultiply(&matrix, &pMeshContainer->bone_offsets[bone], pMeshContainer->bone_matrix_ptrs[bone]);
+        D3DXMatrixMultiply(&matrix, &pMeshContainer->bone_offsets[bone],
+                           pMeshContainer->bone_matrix_ptrs[bone]);
         m_pDevice->SetTransform(D3DTS_WORLDMATRIX(k), &matrix);
     }
-    m_pDevice->SetRenderState(D3DRS_VERTEXBLEND, BlendIndex(combination, pMeshContainer->influence_count));
-    if (combination.AttribId != lastAttribId && combination.AttribId < pMeshContainer->NumMaterials) {
+    m_pDevice->SetRenderState(D3DRS_VERTEXBLEND,
+                              BlendIndex(combination, pMeshContainer->influence_count));
+    if (combination.AttribId != lastAttribId &&
+        combination.AttribId < pMeshContainer->NumMaterials) {
         m_pDevice->SetMaterial(&pMeshContainer->pMaterials[combination.AttribId].MatD3D);
         m_pDevice->SetTexture(0, pMeshContainer->textures[combination.AttribId]);
         lastAttribId = combination.AttribId;
@@ -388,8 +406,8 @@ void CSkinMesh9::DrawMeshContainer(D3DXMESHCONTAINER* pMeshContainerBase, D3DXFR
     // container has no bone matrices to draw with and is left out.
     if (!pMeshContainer->bone_matrix_ptrs) return;
 
-    const auto* combinations =
-        static_cast<const D3DXBONECOMBINATION*>(pMeshContainer->bone_combinations->GetBufferPointer());
+    const auto* combinations = static_cast<const D3DXBONECOMBINATION*>(
+        pMeshContainer->bone_combinations->GetBufferPointer());
     const DWORD maxMatrices = m_d3dCaps.MaxVertexBlendMatrices;
     DWORD lastAttribId = kNoBone;
     for (DWORD g = 0; g < pMeshContainer->attribute_group_count; ++g) {
@@ -400,7 +418,8 @@ void CSkinMesh9::DrawMeshContainer(D3DXMESHCONTAINER* pMeshContainerBase, D3DXFR
     if (pMeshContainer->first_software_group < pMeshContainer->attribute_group_count) {
         lastAttribId = kNoBone;
         m_pDevice->SetSoftwareVertexProcessing(TRUE);
-        for (DWORD g = pMeshContainer->first_software_group; g < pMeshContainer->attribute_group_count; ++g) {
+        for (DWORD g = pMeshContainer->first_software_group;
+             g < pMeshContainer->attribute_group_count; ++g) {
             if (maxMatrices < BlendIndex(combinations[g], pMeshContainer->influence_count) + 1) {
                 DrawSkinnedGroup(pMeshContainer, combinations[g], g, lastAttribId);
             }

@@ -29,7 +29,8 @@ public:
     explicit CSkinHierarchyAllocator(CSkinMesh9* pSkinMesh) : m_pSkinMesh(pSkinMesh) {}
 
     HRESULT CreateFrame(LPCSTR Name, D3DXFRAME** ppNewFrame) override;
-    HRESULT CreateMeshContainer(LPCSTR Name, const D3DXMESHDATA* pMeshData, const D3DXMATERIAL* pMaterials,
+    HRESULT CreateMeshContainer(LPCSTR Name, const D3DXMESHDATA* pMeshData,
+                                const D3DXMATERIAL* pMaterials,
                                 const D3DXEFFECTINSTANCE* pEffectInstances, DWORD NumMaterials,
                                 const DWORD* pAdjacency, ID3DXSkinInfo* pSkinInfo,
                                 D3DXMESHCONTAINER** ppNewMeshContainer) override;
@@ -67,8 +68,8 @@ private:
     void UpdateFrameMatrices(D3DXFRAME* pFrameBase, const D3DXMATRIX* pParentMatrix);
     void DrawFrame(D3DXFRAME* pFrame);
     void DrawMeshContainer(D3DXMESHCONTAINER* pMeshContainerBase, D3DXFRAME* pFrameBase);
-    void DrawSkinnedGroup(SkinMeshContainer* pMeshContainer, const D3DXBONECOMBINATION& combination, DWORD group,
-                          DWORD& lastAttribId);
+    void DrawSkinnedGroup(SkinMeshContainer* pMeshContainer, const D3DXBONECOMBINATION& combination,
+                          DWORD group, DWORD& lastAttribId);
 
     IDirect3DDevice9* m_pDevice;
     D3DXFRAME* m_pFrameRoot;

@@ -23,10 +23,10 @@ constexpr int kTextureSize = 256;
 constexpr float kHinge = 0.08f;  // the wings meet the body at x = -kHinge and x = kHinge
 
 // Outlines of the left wings (convex, so a fan covers them); the right wings mirror them.
-const std::vector<Point2> kFrontWing = {{-kHinge, 0.42f}, {-0.45f, 0.98f}, {-1.12f, 1.14f},
-                                        {-1.52f, 0.72f}, {-1.12f, -0.06f}, {-kHinge, -0.02f}};
+const std::vector<Point2> kFrontWing = {{-kHinge, 0.42f}, {-0.45f, 0.98f},  {-1.12f, 1.14f},
+                                        {-1.52f, 0.72f},  {-1.12f, -0.06f}, {-kHinge, -0.02f}};
 const std::vector<Point2> kBackWing = {{-kHinge, -0.02f}, {-0.95f, -0.12f}, {-1.05f, -0.62f},
-                                       {-0.62f, -1.08f}, {-0.2f, -0.95f}, {-kHinge, -0.55f}};
+                                       {-0.62f, -1.08f},  {-0.2f, -0.95f},  {-kHinge, -0.55f}};
 
 xfile::Vector2 TexCoord(float x, float z) {
     return {(x + kHalfWidth) / (2 * kHalfWidth), (kHalfLength - z) / (2 * kHalfLength)};
@@ -85,8 +85,9 @@ public:
     std::vector<std::uint32_t> addBody() {
         const std::uint32_t head = addVertex({0, 0.02f, 0.62f});
         const std::uint32_t tail = addVertex({0, 0, -0.95f});
-        const std::array<std::uint32_t, 4> ring = {addVertex({0, 0.09f, 0.1f}), addVertex({kHinge, 0, 0.1f}),
-                                                   addVertex({0, -0.07f, 0.1f}), addVertex({-kHinge, 0, 0.1f})};
+        const std::array<std::uint32_t, 4> ring = {
+            addVertex({0, 0.09f, 0.1f}), addVertex({kHinge, 0, 0.1f}), addVertex({0, -0.07f, 0.1f}),
+            addVertex({-kHinge, 0, 0.1f})};
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const std::uint32_t a = ring[i], b = ring[(i + 1) % ring.size()];
             addFaceWithOwnNormal({head, b, a});
@@ -146,7 +147,8 @@ struct WingBone {
 // Bone weights: the body moves the body; a wing vertex on the hinge is shared half and half
 // with the body, so the wing bends where it meets it.
 void AddSkin(xfile::Mesh& mesh, const std::vector<std::uint32_t>& body,
-             const std::vector<std::vector<std::uint32_t>>& wings, const std::vector<WingBone>& bones) {
+             const std::vector<std::vector<std::uint32_t>>& wings,
+             const std::vector<WingBone>& bones) {
     xfile::SkinWeights bodyWeights;
     bodyWeights.transformNodeName = "Body";
     for (std::uint32_t v : body) {
@@ -172,12 +174,16 @@ void AddSkin(xfile::Mesh& mesh, const std::vector<std::uint32_t>& body,
     }
     mesh.skinWeights.push_back(std::move(bodyWeights));
     for (xfile::SkinWeights& skin : wingWeights) mesh.skinWeights.push_back(std::move(skin));
-    mesh.skinHeader = xfile::SkinMeshHeader{2, 2, static_cast<std::uint16_t>(mesh.skinWeights.size())};
+    mesh.skinHeader =
+        xfile::SkinMeshHeader{2, 2, static_cast<std::uint16_t>(mesh.skinWeights.size())};
 }
 
 // One beat: down, rising, fully up, falling, down again (radians; positive lifts the tip).
-constexpr std::array<std::pair<std::uint32_t, float>, 5> kBeat = {
-    {{0, -0.45f}, {kFlapTicks / 4, 0.35f}, {kFlapTicks / 2, 1.05f}, {3 * kFlapTicks / 4, 0.35f}, {kFlapTicks, -0.45f}}};
+constexpr std::array<std::pair<std::uint32_t, float>, 5> kBeat = {{{0, -0.45f},
+                                                                   {kFlapTicks / 4, 0.35f},
+                                                                   {kFlapTicks / 2, 1.05f},
+                                                                   {3 * kFlapTicks / 4, 0.35f},
+                                                                   {kFlapTicks, -0.45f}}};
 
 xfile::Animation FlapAnimation(const WingBone& bone) {
     xfile::Animation animation;
@@ -240,7 +246,8 @@ bool Inside(const std::vector<Point2>& outline, float x, float z) {
     for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
         const Point2& a = outline[i];
         const Point2& b = outline[j];
-        if ((a.z > z) != (b.z > z) && x < (b.x - a.x) * (z - a.z) / (b.z - a.z) + a.x) inside = !inside;
+        if ((a.z > z) != (b.z > z) && x < (b.x - a.x) * (z - a.z) / (b.z - a.z) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -252,7 +259,8 @@ float EdgeDistance(const std::vector<Point2>& outline, float x, float z) {
         const Point2& a = outline[j];
         const Point2& b = outline[i];
         const float dx = b.x - a.x, dz = b.z - a.z;
-        const float t = std::clamp(((x - a.x) * dx + (z - a.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+        const float t =
+            std::clamp(((x - a.x) * dx + (z - a.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
         const float ex = a.x + t * dx - x, ez = a.z + t * dz - z;
         best = std::min(best, std::sqrt(ex * ex + ez * ez));
     }
@@ -263,11 +271,14 @@ float EdgeDistance(const std::vector<Point2>& outline, float x, float z) {
 
 art::Image PaintButterflyTexture() {
     const art::Colour clear{0.05f, 0.05f, 0.08f, 0.0f};
-    const art::Colour orange = art::Hex(0xF07830), amber = art::Hex(0xF8B040), teal = art::Hex(0x1FB5A8);
-    const art::Colour border = art::Hex(0x101828), body = art::Hex(0x2A1E18), spot = art::Hex(0xF4F0E6);
+    const art::Colour orange = art::Hex(0xF07830), amber = art::Hex(0xF8B040),
+                      teal = art::Hex(0x1FB5A8);
+    const art::Colour border = art::Hex(0x101828), body = art::Hex(0x2A1E18),
+                      spot = art::Hex(0xF4F0E6);
     art::Image image(kTextureSize, kTextureSize, clear);
 
-    const std::vector<std::vector<Point2>> wings = {kFrontWing, kBackWing, Mirrored(kFrontWing), Mirrored(kBackWing)};
+    const std::vector<std::vector<Point2>> wings = {kFrontWing, kBackWing, Mirrored(kFrontWing),
+                                                    Mirrored(kBackWing)};
     for (int py = 0; py < kTextureSize; ++py) {
         for (int px = 0; px < kTextureSize; ++px) {
             const float x = ((px + 0.5f) / kTextureSize) * 2 * kHalfWidth - kHalfWidth;
@@ -281,12 +292,14 @@ art::Image PaintButterflyTexture() {
                 colour = art::Lerp(amber, orange, reach);
                 const float rim = EdgeDistance(wing, x, z);
                 const float veinAngle = std::atan2(z, std::fabs(x) - kHinge) * 7.0f;
-                if (std::fabs(std::sin(veinAngle)) < 0.08f) colour = art::Lerp(colour, border, 0.7f);
+                if (std::fabs(std::sin(veinAngle)) < 0.08f)
+                    colour = art::Lerp(colour, border, 0.7f);
                 if (rim < 0.16f) colour = border;
                 // Pale dots in the dark rim, on a grid of 0.1 model units.
                 const float cx = std::fabs(x) - (std::floor(std::fabs(x) / 0.1f) + 0.5f) * 0.1f;
                 const float cz = z - (std::floor(z / 0.1f) + 0.5f) * 0.1f;
-                if (rim > 0.05f && rim < 0.12f && cx * cx + cz * cz < 0.028f * 0.028f) colour = spot;
+                if (rim > 0.05f && rim < 0.12f && cx * cx + cz * cz < 0.028f * 0.028f)
+                    colour = spot;
                 // A teal eye with a dark ring on each front wing.
                 const float ex = std::fabs(x) - 0.78f, ez = z - 0.5f;
                 const float eye = std::sqrt(ex * ex + ez * ez);
@@ -295,7 +308,8 @@ art::Image PaintButterflyTexture() {
                 colour.a = 1.0f;
             }
             // The body: a dark stripe down the middle.
-            if (std::fabs(x) <= kHinge + 0.02f && z > -0.98f && z < 0.66f) colour = art::Colour{body.r, body.g, body.b, 1.0f};
+            if (std::fabs(x) <= kHinge + 0.02f && z > -0.98f && z < 0.66f)
+                colour = art::Colour{body.r, body.g, body.b, 1.0f};
             image.at(px, py) = colour;
         }
     }

@@ -10,7 +10,8 @@ namespace {
 // laid out at the start of the block.
 class Buffer final : public ID3DXBuffer {
 public:
-    explicit Buffer(DWORD size) : m_size(size), m_data(new (std::nothrow) std::uint64_t[(size + 7) / 8 + 1]()) {}
+    explicit Buffer(DWORD size)
+        : m_size(size), m_data(new (std::nothrow) std::uint64_t[(size + 7) / 8 + 1]()) {}
     bool valid() const { return m_data != nullptr; }
 
     ULONG AddRef() override { return ++m_refs; }

@@ -13,7 +13,8 @@ bool SameName(LPCSTR a, LPCSTR b) {
 }
 
 // Adds every vertex position of the hierarchy, placed by its frames' matrices, to `points`.
-void GatherPoints(const D3DXFRAME* frame, const D3DXMATRIX& parent, std::vector<D3DXVECTOR3>& points) {
+void GatherPoints(const D3DXFRAME* frame, const D3DXMATRIX& parent,
+                  std::vector<D3DXVECTOR3>& points) {
     for (; frame; frame = frame->pFrameSibling) {
         D3DXMATRIX world;
         D3DXMatrixMultiply(&world, &frame->TransformationMatrix, &parent);

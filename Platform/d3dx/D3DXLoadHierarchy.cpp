@@ -80,7 +80,8 @@ private:
                                           std::move(loaded.content), &mesh);
         if (hr < 0) return hr;
         ID3DXSkinInfo* skin = nullptr;
-        if (!loaded.bones.empty()) hr = d3dxmesh::CreateSkinInfo(vertexCount, fvf, std::move(loaded.bones), &skin);
+        if (!loaded.bones.empty())
+            hr = d3dxmesh::CreateSkinInfo(vertexCount, fvf, std::move(loaded.bones), &skin);
         ID3DXBuffer* materials = nullptr;
         if (hr >= 0) hr = d3dxmesh::MakeMaterialBuffer(loaded.materials, &materials);
 
@@ -89,7 +90,9 @@ private:
             D3DXMESHDATA data{};
             data.Type = D3DXMESHTYPE_MESH;
             data.pMesh = mesh;
-            const auto* records = materials ? static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()) : nullptr;
+            const auto* records =
+                materials ? static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer())
+                          : nullptr;
             hr = m_allocator->CreateMeshContainer(NameOrNull(source.name), &data, records, nullptr,
                                                   static_cast<DWORD>(loaded.materials.size()),
                                                   loaded.adjacency.data(), skin, &container);
@@ -135,7 +138,8 @@ std::vector<d3dxanim::AnimationSet> BindAnimations(const xfile::File& file, D3DX
 
 }  // namespace
 
-HRESULT D3DXLoadMeshHierarchyFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDirect3DDevice9* device,
+HRESULT D3DXLoadMeshHierarchyFromXInMemory(LPCVOID memory, DWORD size, DWORD options,
+                                           IDirect3DDevice9* device,
                                            ID3DXAllocateHierarchy* allocator, ID3DXLoadUserData*,
                                            D3DXFRAME** frameHierarchy,
                                            ID3DXAnimationController** animationController) {
@@ -147,14 +151,16 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(LPCVOID memory, DWORD size, DWORD opt
     HRESULT hr = d3dxmesh::ReadXFile(memory, size, file);
     if (hr < 0) return hr;
     if (file.frames.empty() && file.meshes.empty()) return D3DXERR_LOADEDMESHHASNODATA;
-    const double ticksPerSecond = file.ticksPerSecond ? static_cast<double>(*file.ticksPerSecond) : kDefaultTicksPerSecond;
+    const double ticksPerSecond =
+        file.ticksPerSecond ? static_cast<double>(*file.ticksPerSecond) : kDefaultTicksPerSecond;
     if (!file.animationSets.empty() && !(ticksPerSecond > 0)) return D3DXERR_INVALIDDATA;
 
     D3DXFRAME* root = nullptr;
     HierarchyBuilder builder(device, options, allocator);
     hr = builder.build(file, &root);
     if (hr >= 0 && animationController && !file.animationSets.empty()) {
-        hr = d3dxanim::CreateAnimationController(ticksPerSecond, BindAnimations(file, root), animationController);
+        hr = d3dxanim::CreateAnimationController(ticksPerSecond, BindAnimations(file, root),
+                                                 animationController);
     }
     if (hr < 0) {
         D3DXFrameDestroy(root, allocator);

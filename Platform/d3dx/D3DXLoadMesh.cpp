@@ -20,7 +20,8 @@ struct PlacedMesh {
     xfile::Matrix world;
 };
 
-void CollectMeshes(const xfile::Frame& frame, const xfile::Matrix& parent, std::vector<PlacedMesh>& out) {
+void CollectMeshes(const xfile::Frame& frame, const xfile::Matrix& parent,
+                   std::vector<PlacedMesh>& out) {
     const xfile::Matrix world = xfile::Multiply(frame.transform, parent);
     for (const xfile::Mesh& mesh : frame.meshes) out.push_back({&mesh, world});
     for (const xfile::Frame& child : frame.children) CollectMeshes(child, world, out);
@@ -43,30 +44,35 @@ void Place(MeshContent& content, const xfile::Matrix& world) {
 
 // Appends `part` to `whole` (converting both to the union of their formats), its material ids
 // moved past the materials already there.
-bool Append(MeshContent& whole, const MeshContent& part, DWORD materialOffset, std::vector<DWORD>& adjacency,
-            const std::vector<DWORD>& partAdjacency) {
+bool Append(MeshContent& whole, const MeshContent& part, DWORD materialOffset,
+            std::vector<DWORD>& adjacency, const std::vector<DWORD>& partAdjacency) {
     const DWORD fvf = whole.fvf | part.fvf;
     MeshContent a, b;
-    if (!d3dxmesh::ConvertFormat(whole, fvf, a) || !d3dxmesh::ConvertFormat(part, fvf, b)) return false;
+    if (!d3dxmesh::ConvertFormat(whole, fvf, a) || !d3dxmesh::ConvertFormat(part, fvf, b))
+        return false;
     const DWORD vertexBase = a.vertexCount(), faceBase = a.faceCount();
     a.vertices.insert(a.vertices.end(), b.vertices.begin(), b.vertices.end());
     for (std::uint32_t index : b.indices) a.indices.push_back(index + vertexBase);
     for (DWORD id : b.attributes) a.attributes.push_back(id + materialOffset);
-    for (DWORD neighbour : partAdjacency) adjacency.push_back(neighbour == d3dxmesh::kNone ? neighbour : neighbour + faceBase);
+    for (DWORD neighbour : partAdjacency)
+        adjacency.push_back(neighbour == d3dxmesh::kNone ? neighbour : neighbour + faceBase);
     whole = std::move(a);
     return true;
 }
 
 HRESULT MakeAdjacencyBuffer(const std::vector<DWORD>& adjacency, ID3DXBuffer** buffer) {
     HRESULT hr = D3DXCreateBuffer(static_cast<DWORD>(adjacency.size() * sizeof(DWORD)), buffer);
-    if (hr >= 0) std::memcpy((*buffer)->GetBufferPointer(), adjacency.data(), adjacency.size() * sizeof(DWORD));
+    if (hr >= 0)
+        std::memcpy((*buffer)->GetBufferPointer(), adjacency.data(),
+                    adjacency.size() * sizeof(DWORD));
     return hr;
 }
 
 }  // namespace
 
-HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDirect3DDevice9* device,
-                                  ID3DXBuffer** adjacency, ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
+HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options,
+                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency,
+                                  ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
                                   DWORD* numMaterials, ID3DXMesh** mesh) {
     if (!mesh || !device) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
@@ -133,7 +139,8 @@ HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDi
     ID3DXBuffer* adjacencyBuffer = nullptr;
     ID3DXMesh* created = nullptr;
     const DWORD vertexCount = whole.vertexCount();
-    hr = d3dxmesh::CreateMesh(device, d3dxmesh::OptionsFor(options, vertexCount), std::move(whole), &created);
+    hr = d3dxmesh::CreateMesh(device, d3dxmesh::OptionsFor(options, vertexCount), std::move(whole),
+                              &created);
     if (hr >= 0 && materials) hr = d3dxmesh::MakeMaterialBuffer(allMaterials, &materialBuffer);
     if (hr >= 0 && adjacency) hr = MakeAdjacencyBuffer(wholeAdjacency, &adjacencyBuffer);
     if (hr < 0) {
@@ -149,8 +156,9 @@ HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDi
 }
 
 HRESULT D3DXLoadMeshFromXResource(HMODULE module, LPCSTR name, LPCSTR type, DWORD options,
-                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
-                                  ID3DXBuffer** effectInstances, DWORD* numMaterials, ID3DXMesh** mesh) {
+                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency,
+                                  ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
+                                  DWORD* numMaterials, ID3DXMesh** mesh) {
     if (mesh) *mesh = nullptr;
     HRSRC item = FindResourceA(module, name, type);
     if (!item) return D3DXERR_INVALIDDATA;
@@ -158,6 +166,6 @@ HRESULT D3DXLoadMeshFromXResource(HMODULE module, LPCSTR name, LPCSTR type, DWOR
     const DWORD size = SizeofResource(module, item);
     LPCVOID data = loaded ? LockResource(loaded) : nullptr;
     if (!data || size == 0) return D3DXERR_INVALIDDATA;
-    return D3DXLoadMeshFromXInMemory(data, size, options, device, adjacency, materials, effectInstances,
-                                     numMaterials, mesh);
+    return D3DXLoadMeshFromXInMemory(data, size, options, device, adjacency, materials,
+                                     effectInstances, numMaterials, mesh);
 }

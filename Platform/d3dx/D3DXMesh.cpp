@@ -43,13 +43,15 @@ public:
         HRESULT hr = m_device->CreateVertexBuffer(
             static_cast<UINT>(m_content.vertices.size()),
             UsageOf(meshOptions, D3DXMESH_VB_WRITEONLY, D3DXMESH_VB_DYNAMIC), m_content.fvf,
-            PoolOf(meshOptions, D3DXMESH_VB_SYSTEMMEM, D3DXMESH_VB_MANAGED), &m_vertexBuffer, nullptr);
+            PoolOf(meshOptions, D3DXMESH_VB_SYSTEMMEM, D3DXMESH_VB_MANAGED), &m_vertexBuffer,
+            nullptr);
         if (hr < 0) return hr;
-        hr = m_device->CreateIndexBuffer(static_cast<UINT>(m_content.indices.size() * indexSize()),
-                                         UsageOf(meshOptions, D3DXMESH_IB_WRITEONLY, D3DXMESH_IB_DYNAMIC),
-                                         is32Bit() ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                         PoolOf(meshOptions, D3DXMESH_IB_SYSTEMMEM, D3DXMESH_IB_MANAGED),
-                                         &m_indexBuffer, nullptr);
+        hr = m_device->CreateIndexBuffer(
+            static_cast<UINT>(m_content.indices.size() * indexSize()),
+            UsageOf(meshOptions, D3DXMESH_IB_WRITEONLY, D3DXMESH_IB_DYNAMIC),
+            is32Bit() ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+            PoolOf(meshOptions, D3DXMESH_IB_SYSTEMMEM, D3DXMESH_IB_MANAGED), &m_indexBuffer,
+            nullptr);
         if (hr < 0) return hr;
         hr = uploadVertices();
         if (hr < 0) return hr;
@@ -58,10 +60,13 @@ public:
 
     MeshContent& content() { return m_content; }
 
-    HRESULT uploadVertices() { return Fill(m_vertexBuffer, m_content.vertices.data(), m_content.vertices.size()); }
+    HRESULT uploadVertices() {
+        return Fill(m_vertexBuffer, m_content.vertices.data(), m_content.vertices.size());
+    }
 
     HRESULT uploadIndices() {
-        if (is32Bit()) return Fill(m_indexBuffer, m_content.indices.data(), m_content.indices.size() * 4);
+        if (is32Bit())
+            return Fill(m_indexBuffer, m_content.indices.data(), m_content.indices.size() * 4);
         std::vector<std::uint16_t> narrow(m_content.indices.begin(), m_content.indices.end());
         return Fill(m_indexBuffer, narrow.data(), narrow.size() * 2);
     }
@@ -77,11 +82,13 @@ public:
         for (const D3DXATTRIBUTERANGE& range : m_content.attributeTable) {
             if (range.AttribId != attribId || range.FaceCount == 0) continue;
             HRESULT hr = m_device->SetFVF(m_content.fvf);
-            if (hr >= 0) hr = m_device->SetStreamSource(0, m_vertexBuffer, 0, m_content.layout.stride);
+            if (hr >= 0)
+                hr = m_device->SetStreamSource(0, m_vertexBuffer, 0, m_content.layout.stride);
             if (hr >= 0) hr = m_device->SetIndices(m_indexBuffer);
             if (hr >= 0) {
-                hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, range.VertexStart, range.VertexCount,
-                                                    range.FaceStart * 3, range.FaceCount);
+                hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, range.VertexStart,
+                                                    range.VertexCount, range.FaceStart * 3,
+                                                    range.FaceCount);
             }
             if (hr < 0) return hr;
         }
@@ -101,7 +108,8 @@ public:
         return S_OK;
     }
 
-    HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** cloneMesh) override {
+    HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                         ID3DXMesh** cloneMesh) override {
         if (!cloneMesh) return D3DERR_INVALIDCALL;
         *cloneMesh = nullptr;
         MeshContent converted;
@@ -144,7 +152,8 @@ public:
 
     HRESULT UnlockIndexBuffer() override {
         if (!is32Bit()) {
-            if (m_narrowIndices.size() != m_content.indices.size()) return D3DERR_INVALIDCALL;  // not locked
+            if (m_narrowIndices.size() != m_content.indices.size())
+                return D3DERR_INVALIDCALL;  // not locked
             std::copy(m_narrowIndices.begin(), m_narrowIndices.end(), m_content.indices.begin());
             m_narrowIndices.clear();
         }
@@ -154,7 +163,8 @@ public:
 
     HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* tableSize) override {
         if (!tableSize) return D3DERR_INVALIDCALL;
-        if (table) std::copy(m_content.attributeTable.begin(), m_content.attributeTable.end(), table);
+        if (table)
+            std::copy(m_content.attributeTable.begin(), m_content.attributeTable.end(), table);
         *tableSize = static_cast<DWORD>(m_content.attributeTable.size());
         return S_OK;
     }
@@ -191,7 +201,8 @@ private:
     // Subsets the table had, kept when it is rebuilt after an edit.
     DWORD idCount() const {
         DWORD count = 0;
-        for (const D3DXATTRIBUTERANGE& range : m_content.attributeTable) count = std::max(count, range.AttribId + 1);
+        for (const D3DXATTRIBUTERANGE& range : m_content.attributeTable)
+            count = std::max(count, range.AttribId + 1);
         return count;
     }
 
@@ -212,7 +223,8 @@ constexpr DWORD kBufferOptions = 0x00000FFF;
 HRESULT CreateMesh(IDirect3DDevice9* device, DWORD options, MeshContent content, ID3DXMesh** mesh) {
     if (!mesh) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
-    if (!device || !IsConsistent(content) || content.faceCount() == 0 || content.vertexCount() == 0) {
+    if (!device || !IsConsistent(content) || content.faceCount() == 0 ||
+        content.vertexCount() == 0) {
         return D3DERR_INVALIDCALL;
     }
     options &= kBufferOptions;
@@ -240,8 +252,8 @@ HRESULT UploadVertices(ID3DXBaseMesh* mesh) {
 
 }  // namespace d3dxmesh
 
-HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
-                          ID3DXMesh** mesh) {
+HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf,
+                          IDirect3DDevice9* device, ID3DXMesh** mesh) {
     if (!mesh) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
     d3dxmesh::MeshContent content;

@@ -24,7 +24,8 @@ HRESULT MakeCombinationTable(const BlendedMesh& blended, ID3DXBuffer** table) {
         const BlendGroup& group = blended.groups[g];
         DWORD* slots = ids + g * blended.influences;
         std::copy(group.boneIds.begin(), group.boneIds.end(), slots);
-        records[g] = {group.attribute, group.faceStart, group.faceCount, group.vertexStart, group.vertexCount, slots};
+        records[g] = {group.attribute,   group.faceStart,   group.faceCount,
+                      group.vertexStart, group.vertexCount, slots};
     }
     return S_OK;
 }
@@ -50,7 +51,9 @@ public:
 
     DWORD GetNumBones() override { return static_cast<DWORD>(m_bones.size()); }
 
-    LPCSTR GetBoneName(DWORD bone) override { return bone < m_bones.size() ? m_bones[bone].name.c_str() : nullptr; }
+    LPCSTR GetBoneName(DWORD bone) override {
+        return bone < m_bones.size() ? m_bones[bone].name.c_str() : nullptr;
+    }
 
     HRESULT SetBoneName(DWORD bone, LPCSTR name) override {
         if (bone >= m_bones.size() || !name) return D3DERR_INVALIDCALL;
@@ -79,9 +82,11 @@ public:
         return S_OK;
     }
 
-    HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices, const float* weights) override {
+    HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices,
+                             const float* weights) override {
         if (bone >= m_bones.size() || (count && (!vertices || !weights))) return D3DERR_INVALIDCALL;
-        if (std::any_of(vertices, vertices + count, [this](DWORD v) { return v >= m_vertexCount; })) {
+        if (std::any_of(vertices, vertices + count,
+                        [this](DWORD v) { return v >= m_vertexCount; })) {
             return D3DERR_INVALIDCALL;
         }
         m_bones[bone].vertices.assign(vertices, vertices + count);
@@ -100,7 +105,8 @@ public:
     HRESULT ConvertToBlendedMesh(ID3DXMesh* mesh, DWORD options, const DWORD* /*adjacencyIn*/,
                                  DWORD* adjacencyOut, DWORD* faceRemap, ID3DXBuffer** vertexRemap,
                                  DWORD* maxFaceInfluences, DWORD* numBoneCombinations,
-                                 ID3DXBuffer** boneCombinationTable, ID3DXMesh** blendedMesh) override {
+                                 ID3DXBuffer** boneCombinationTable,
+                                 ID3DXMesh** blendedMesh) override {
         if (!mesh || !blendedMesh || !boneCombinationTable) return D3DERR_INVALIDCALL;
         *blendedMesh = nullptr;
         *boneCombinationTable = nullptr;
@@ -112,7 +118,8 @@ public:
         HRESULT hr = ConvertToBlended(*source, m_bones, blended);
         if (hr < 0) return hr;
         const std::vector<DWORD> adjacency =
-            adjacencyOut ? AdjacencyFromPointReps(blended.mesh.indices, PointRepresentatives(blended.mesh, 0.0f))
+            adjacencyOut ? AdjacencyFromPointReps(blended.mesh.indices,
+                                                  PointRepresentatives(blended.mesh, 0.0f))
                          : std::vector<DWORD>{};
         const std::vector<DWORD> newFaceRemap = blended.faceRemap;
         const std::vector<DWORD> newVertexRemap = blended.vertexRemap;
@@ -156,7 +163,8 @@ private:
 
 }  // namespace
 
-HRESULT CreateSkinInfo(DWORD vertexCount, DWORD fvf, std::vector<Bone> bones, ID3DXSkinInfo** skinInfo) {
+HRESULT CreateSkinInfo(DWORD vertexCount, DWORD fvf, std::vector<Bone> bones,
+                       ID3DXSkinInfo** skinInfo) {
     if (!skinInfo) return D3DERR_INVALIDCALL;
     *skinInfo = new (std::nothrow) SkinInfo(vertexCount, fvf, std::move(bones));
     return *skinInfo ? S_OK : E_OUTOFMEMORY;
@@ -164,9 +172,11 @@ HRESULT CreateSkinInfo(DWORD vertexCount, DWORD fvf, std::vector<Bone> bones, ID
 
 }  // namespace d3dxmesh
 
-HRESULT D3DXCreateSkinInfoFVF(DWORD numVertices, DWORD fvf, DWORD numBones, ID3DXSkinInfo** skinInfo) {
+HRESULT D3DXCreateSkinInfoFVF(DWORD numVertices, DWORD fvf, DWORD numBones,
+                              ID3DXSkinInfo** skinInfo) {
     if (!skinInfo) return D3DERR_INVALIDCALL;
     *skinInfo = nullptr;
     if (numBones > 0xFFFF) return D3DERR_INVALIDCALL;
-    return d3dxmesh::CreateSkinInfo(numVertices, fvf, std::vector<d3dxmesh::Bone>(numBones), skinInfo);
+    return d3dxmesh::CreateSkinInfo(numVertices, fvf, std::vector<d3dxmesh::Bone>(numBones),
+                                    skinInfo);
 }

@@ -7,6 +7,7 @@
 
 namespace d3dxmesh {
 
-HRESULT CreateSkinInfo(DWORD vertexCount, DWORD fvf, std::vector<Bone> bones, ID3DXSkinInfo** skinInfo);
+HRESULT CreateSkinInfo(DWORD vertexCount, DWORD fvf, std::vector<Bone> bones,
+                       ID3DXSkinInfo** skinInfo);
 
 }  // namespace d3dxmesh

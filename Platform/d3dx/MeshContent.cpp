@@ -17,9 +17,15 @@ UINT TexCoordFloats(DWORD fvf, UINT set) {
 
 bool PositionFormat(DWORD position, UINT& floats, UINT& weights) {
     switch (position) {
-        case D3DFVF_XYZ: floats = 3; weights = 0; return true;
+        case D3DFVF_XYZ:
+            floats = 3;
+            weights = 0;
+            return true;
         case D3DFVF_XYZRHW:
-        case D3DFVF_XYZW: floats = 4; weights = 0; return true;
+        case D3DFVF_XYZW:
+            floats = 4;
+            weights = 0;
+            return true;
         case D3DFVF_XYZB1:
         case D3DFVF_XYZB2:
         case D3DFVF_XYZB3:
@@ -28,7 +34,8 @@ bool PositionFormat(DWORD position, UINT& floats, UINT& weights) {
             floats = 3;
             weights = (position - D3DFVF_XYZRHW) / 2;  // B1 = 6, ... B5 = 14
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -101,12 +108,13 @@ bool MeshContent::reset(DWORD format, DWORD vertexCount, DWORD faceCount) {
 }
 
 float* MeshContent::floatAt(DWORD vertex, DWORD offset) {
-    return reinterpret_cast<float*>(vertices.data() + static_cast<std::size_t>(vertex) * layout.stride + offset);
+    return reinterpret_cast<float*>(vertices.data() +
+                                    static_cast<std::size_t>(vertex) * layout.stride + offset);
 }
 
 const float* MeshContent::floatAt(DWORD vertex, DWORD offset) const {
-    return reinterpret_cast<const float*>(vertices.data() + static_cast<std::size_t>(vertex) * layout.stride +
-                                          offset);
+    return reinterpret_cast<const float*>(
+        vertices.data() + static_cast<std::size_t>(vertex) * layout.stride + offset);
 }
 
 D3DXVECTOR3 MeshContent::position(DWORD vertex) const {
@@ -139,7 +147,8 @@ bool IsConsistent(const MeshContent& mesh) {
     if (mesh.layout.stride == 0 || mesh.vertices.size() % mesh.layout.stride != 0) return false;
     if (mesh.indices.size() != static_cast<std::size_t>(mesh.faceCount()) * 3) return false;
     const DWORD count = mesh.vertexCount();
-    return std::all_of(mesh.indices.begin(), mesh.indices.end(), [count](std::uint32_t i) { return i < count; });
+    return std::all_of(mesh.indices.begin(), mesh.indices.end(),
+                       [count](std::uint32_t i) { return i < count; });
 }
 
 void BuildAttributeTable(MeshContent& mesh, DWORD minimumIds) {
@@ -166,7 +175,9 @@ void BuildAttributeTable(MeshContent& mesh, DWORD minimumIds) {
         if (!used[id]) runs.push_back({id, 0, 0, 0, 0});
     }
     std::stable_sort(runs.begin(), runs.end(),
-                     [](const D3DXATTRIBUTERANGE& a, const D3DXATTRIBUTERANGE& b) { return a.AttribId < b.AttribId; });
+                     [](const D3DXATTRIBUTERANGE& a, const D3DXATTRIBUTERANGE& b) {
+                         return a.AttribId < b.AttribId;
+                     });
     // An empty subset starts where the faces of the ids before it end.
     DWORD nextFace = 0;
     for (D3DXATTRIBUTERANGE& run : runs) {
@@ -185,7 +196,8 @@ void SortFacesByAttribute(MeshContent& mesh, std::vector<DWORD>* faceRemap) {
     std::vector<DWORD> attributes(mesh.attributes.size());
     for (std::size_t f = 0; f < order.size(); ++f) {
         attributes[f] = mesh.attributes[order[f]];
-        for (int c = 0; c < 3; ++c) indices[f * 3 + c] = mesh.indices[std::size_t{order[f]} * 3 + c];
+        for (int c = 0; c < 3; ++c)
+            indices[f * 3 + c] = mesh.indices[std::size_t{order[f]} * 3 + c];
     }
     mesh.indices = std::move(indices);
     mesh.attributes = std::move(attributes);
@@ -206,7 +218,8 @@ std::vector<DWORD> PointRepresentatives(const MeshContent& mesh, float epsilon) 
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
     };
     std::vector<D3DXVECTOR3> positions(count);
-    for (DWORD v = 0; v < count; ++v) positions[v] = mesh.position(v) + D3DXVECTOR3{0, 0, 0};  // -0 becomes 0
+    for (DWORD v = 0; v < count; ++v)
+        positions[v] = mesh.position(v) + D3DXVECTOR3{0, 0, 0};  // -0 becomes 0
 
     if (epsilon <= 0) {
         // Exact matches: one hash lookup per vertex.
@@ -218,7 +231,8 @@ std::vector<DWORD> PointRepresentatives(const MeshContent& mesh, float epsilon) 
         std::unordered_map<std::uint64_t, std::vector<DWORD>> buckets;
         for (DWORD v = 0; v < count; ++v) {
             const D3DXVECTOR3& p = positions[v];
-            auto& bucket = buckets[(bits(p.x) * 73856093u) ^ (bits(p.y) * 19349663u) ^ (bits(p.z) * 83492791u)];
+            auto& bucket = buckets[(bits(p.x) * 73856093u) ^ (bits(p.y) * 19349663u) ^
+                                   (bits(p.z) * 83492791u)];
             for (DWORD other : bucket) {
                 if (positions[other] == p) {
                     join(other, v);
@@ -231,13 +245,15 @@ std::vector<DWORD> PointRepresentatives(const MeshContent& mesh, float epsilon) 
         // Sorted by x, only vertices within the tolerance in x need comparing.
         std::vector<DWORD> byX(count);
         std::iota(byX.begin(), byX.end(), 0u);
-        std::stable_sort(byX.begin(), byX.end(), [&](DWORD a, DWORD b) { return positions[a].x < positions[b].x; });
+        std::stable_sort(byX.begin(), byX.end(),
+                         [&](DWORD a, DWORD b) { return positions[a].x < positions[b].x; });
         for (std::size_t i = 0; i < byX.size(); ++i) {
             const D3DXVECTOR3& p = positions[byX[i]];
             for (std::size_t j = i + 1; j < byX.size(); ++j) {
                 const D3DXVECTOR3& q = positions[byX[j]];
                 if (q.x - p.x > epsilon) break;
-                if (std::fabs(q.y - p.y) <= epsilon && std::fabs(q.z - p.z) <= epsilon) join(byX[i], byX[j]);
+                if (std::fabs(q.y - p.y) <= epsilon && std::fabs(q.z - p.z) <= epsilon)
+                    join(byX[i], byX[j]);
             }
         }
     }
@@ -255,13 +271,15 @@ std::vector<DWORD> AdjacencyFromPointReps(const std::vector<std::uint32_t>& indi
     edges.reserve(faces * 3);
     for (std::size_t f = 0; f < faces; ++f) {
         for (int e = 0; e < 3; ++e) {
-            const DWORD a = pointReps[indices[f * 3 + e]], b = pointReps[indices[f * 3 + (e + 1) % 3]];
+            const DWORD a = pointReps[indices[f * 3 + e]],
+                        b = pointReps[indices[f * 3 + (e + 1) % 3]];
             if (a != b) edges.emplace(key(a, b), static_cast<DWORD>(f));
         }
     }
     for (std::size_t f = 0; f < faces; ++f) {
         for (int e = 0; e < 3; ++e) {
-            const DWORD a = pointReps[indices[f * 3 + e]], b = pointReps[indices[f * 3 + (e + 1) % 3]];
+            const DWORD a = pointReps[indices[f * 3 + e]],
+                        b = pointReps[indices[f * 3 + (e + 1) % 3]];
             if (a == b) continue;
             const auto [first, last] = edges.equal_range(key(b, a));
             for (auto it = first; it != last; ++it) {
@@ -287,7 +305,8 @@ void ComputeNormals(MeshContent& mesh, bool shareByPosition) {
     std::vector<D3DXVECTOR3> sums(count);
     for (DWORD f = 0; f < mesh.faceCount(); ++f) {
         const std::uint32_t* corner = &mesh.indices[std::size_t{f} * 3];
-        const D3DXVECTOR3 p[3] = {mesh.position(corner[0]), mesh.position(corner[1]), mesh.position(corner[2])};
+        const D3DXVECTOR3 p[3] = {mesh.position(corner[0]), mesh.position(corner[1]),
+                                  mesh.position(corner[2])};
         // Clockwise front faces in a left-handed space: this cross product points out of the front.
         D3DXVECTOR3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
         const float length = Length(faceNormal);
@@ -321,13 +340,15 @@ bool ConvertFormat(const MeshContent& source, DWORD fvf, MeshContent& result) {
     };
     for (DWORD v = 0; v < source.vertexCount(); ++v) {
         copy(v, 0, 0, std::min(from.positionFloats, to.positionFloats) * 4);
-        copy(v, from.positionFloats * 4, to.positionFloats * 4, std::min(from.weightCount, to.weightCount) * 4);
+        copy(v, from.positionFloats * 4, to.positionFloats * 4,
+             std::min(from.weightCount, to.weightCount) * 4);
         copy(v, from.normal, to.normal, 12);
         copy(v, from.pointSize, to.pointSize, 4);
         copy(v, from.diffuse, to.diffuse, 4);
         copy(v, from.specular, to.specular, 4);
         for (UINT set = 0; set < std::min(from.texCount, to.texCount); ++set) {
-            copy(v, from.texOffset[set], to.texOffset[set], std::min(from.texFloats[set], to.texFloats[set]) * 4);
+            copy(v, from.texOffset[set], to.texOffset[set],
+                 std::min(from.texFloats[set], to.texFloats[set]) * 4);
         }
     }
     result = std::move(converted);

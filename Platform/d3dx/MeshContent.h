@@ -41,7 +41,9 @@ struct MeshContent {
     std::vector<DWORD> attributes;       // material id per face
     std::vector<D3DXATTRIBUTERANGE> attributeTable;
 
-    DWORD vertexCount() const { return layout.stride ? static_cast<DWORD>(vertices.size() / layout.stride) : 0; }
+    DWORD vertexCount() const {
+        return layout.stride ? static_cast<DWORD>(vertices.size() / layout.stride) : 0;
+    }
     DWORD faceCount() const { return static_cast<DWORD>(attributes.size()); }
 
     // Empty vertices and faces of the given format; false for a format without a layout.

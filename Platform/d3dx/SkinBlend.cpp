@@ -11,7 +11,8 @@ namespace {
 using Influences = std::vector<std::pair<DWORD, float>>;  // (bone, weight), by bone
 
 // The bones acting on each vertex with their weights; a bone naming a vertex twice adds up.
-bool GatherInfluences(const std::vector<Bone>& bones, DWORD vertexCount, std::vector<Influences>& perVertex) {
+bool GatherInfluences(const std::vector<Bone>& bones, DWORD vertexCount,
+                      std::vector<Influences>& perVertex) {
     perVertex.assign(vertexCount, {});
     for (DWORD b = 0; b < bones.size(); ++b) {
         const Bone& bone = bones[b];
@@ -30,10 +31,12 @@ bool GatherInfluences(const std::vector<Bone>& bones, DWORD vertexCount, std::ve
     return true;
 }
 
-std::vector<DWORD> FaceBones(const MeshContent& mesh, DWORD face, const std::vector<Influences>& perVertex) {
+std::vector<DWORD> FaceBones(const MeshContent& mesh, DWORD face,
+                             const std::vector<Influences>& perVertex) {
     std::vector<DWORD> bones;
     for (int c = 0; c < 3; ++c) {
-        for (const auto& [bone, weight] : perVertex[mesh.indices[std::size_t{face} * 3 + c]]) bones.push_back(bone);
+        for (const auto& [bone, weight] : perVertex[mesh.indices[std::size_t{face} * 3 + c]])
+            bones.push_back(bone);
     }
     std::sort(bones.begin(), bones.end());
     bones.erase(std::unique(bones.begin(), bones.end()), bones.end());
@@ -57,7 +60,8 @@ struct PendingGroup {
 // the work linear in the faces whatever the bones are.
 constexpr std::size_t kGroupsToTry = 8;
 
-std::vector<PendingGroup> GroupFaces(const MeshContent& mesh, const std::vector<std::vector<DWORD>>& faceBones,
+std::vector<PendingGroup> GroupFaces(const MeshContent& mesh,
+                                     const std::vector<std::vector<DWORD>>& faceBones,
                                      DWORD influences) {
     std::vector<DWORD> order(mesh.faceCount());
     std::iota(order.begin(), order.end(), 0u);
@@ -67,9 +71,11 @@ std::vector<PendingGroup> GroupFaces(const MeshContent& mesh, const std::vector<
     std::size_t firstOfAttribute = 0;
     for (DWORD face : order) {
         const DWORD attribute = mesh.attributes[face];
-        if (groups.empty() || groups.back().attribute != attribute) firstOfAttribute = groups.size();
+        if (groups.empty() || groups.back().attribute != attribute)
+            firstOfAttribute = groups.size();
         bool placed = false;
-        const std::size_t from = std::max(firstOfAttribute, groups.size() - std::min(groups.size(), kGroupsToTry));
+        const std::size_t from =
+            std::max(firstOfAttribute, groups.size() - std::min(groups.size(), kGroupsToTry));
         for (std::size_t g = from; g < groups.size() && !placed; ++g) {
             std::vector<DWORD> merged = Union(groups[g].bones, faceBones[face]);
             if (merged.size() <= influences) {
@@ -85,7 +91,8 @@ std::vector<PendingGroup> GroupFaces(const MeshContent& mesh, const std::vector<
 
 // Weights of one vertex for the group's slots, scaled to sum to one; all but the last slot's
 // are stored (the device takes the last as one minus the others).
-void WriteWeights(float* out, DWORD storedWeights, const Influences& influences, const std::vector<DWORD>& slots) {
+void WriteWeights(float* out, DWORD storedWeights, const Influences& influences,
+                  const std::vector<DWORD>& slots) {
     std::vector<float> w(slots.size(), 0.0f);
     float sum = 0;
     for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -116,11 +123,13 @@ DWORD MaxVertexInfluences(const std::vector<Bone>& bones, DWORD vertexCount) {
     }
     GatherInfluences(valid, vertexCount, perVertex);
     DWORD most = 0;
-    for (const Influences& list : perVertex) most = std::max<DWORD>(most, static_cast<DWORD>(list.size()));
+    for (const Influences& list : perVertex)
+        most = std::max<DWORD>(most, static_cast<DWORD>(list.size()));
     return most;
 }
 
-HRESULT ConvertToBlended(const MeshContent& source, const std::vector<Bone>& bones, BlendedMesh& result) {
+HRESULT ConvertToBlended(const MeshContent& source, const std::vector<Bone>& bones,
+                         BlendedMesh& result) {
     if (!IsConsistent(source) || source.layout.positionFloats != 3) return D3DERR_INVALIDCALL;
     std::vector<Influences> perVertex;
     if (!GatherInfluences(bones, source.vertexCount(), perVertex)) return D3DXERR_INVALIDDATA;
@@ -134,8 +143,9 @@ HRESULT ConvertToBlended(const MeshContent& source, const std::vector<Bone>& bon
     if (influences > kMaxFaceInfluences) return D3DXERR_TOOMANYINFLUENCES;
 
     const DWORD storedWeights = influences - 1;
-    const DWORD fvf = (source.fvf & ~(D3DFVF_POSITION_MASK | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) |
-                      BlendedPositionFvf(storedWeights);
+    const DWORD fvf =
+        (source.fvf & ~(D3DFVF_POSITION_MASK | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) |
+        BlendedPositionFvf(storedWeights);
     MeshContent converted;  // every source vertex in the new format, weights still zero
     if (!ConvertFormat(source, fvf, converted)) return D3DERR_INVALIDCALL;
 
@@ -176,11 +186,12 @@ HRESULT ConvertToBlended(const MeshContent& source, const std::vector<Bone>& bon
         const BlendGroup& group = out.groups[g];
         for (DWORD v = group.vertexStart; v < group.vertexStart + group.vertexCount; ++v) {
             const DWORD from = out.vertexRemap[v];
-            std::memcpy(&out.mesh.vertices[std::size_t{v} * stride], &converted.vertices[std::size_t{from} * stride],
-                        stride);
+            std::memcpy(&out.mesh.vertices[std::size_t{v} * stride],
+                        &converted.vertices[std::size_t{from} * stride], stride);
             WriteWeights(out.mesh.floatAt(v, 12), storedWeights, perVertex[from], group.boneIds);
         }
-        out.mesh.attributeTable.push_back({g, group.faceStart, group.faceCount, group.vertexStart, group.vertexCount});
+        out.mesh.attributeTable.push_back(
+            {g, group.faceStart, group.faceCount, group.vertexStart, group.vertexCount});
     }
     result = std::move(out);
     return S_OK;

@@ -42,6 +42,7 @@ DWORD MaxVertexInfluences(const std::vector<Bone>& bones, DWORD vertexCount);
 
 // D3DXERR_TOOMANYINFLUENCES when a face has more bones than the weights can carry,
 // D3DXERR_INVALIDDATA when a bone names a vertex the mesh does not have.
-HRESULT ConvertToBlended(const MeshContent& source, const std::vector<Bone>& bones, BlendedMesh& result);
+HRESULT ConvertToBlended(const MeshContent& source, const std::vector<Bone>& bones,
+                         BlendedMesh& result);
 
 }  // namespace d3dxmesh

@@ -38,7 +38,8 @@ bool LoadMeshContent(const xfile::Mesh& mesh, LoadedMesh& loaded, std::string& e
     for (DWORD v = 0; v < built.vertexCount(); ++v) {
         const xfile::Vector3& p = built.positions[v];
         content.setPosition(v, {p.x, p.y, p.z});
-        if (!built.normals.empty()) content.setNormal(v, {built.normals[v].x, built.normals[v].y, built.normals[v].z});
+        if (!built.normals.empty())
+            content.setNormal(v, {built.normals[v].x, built.normals[v].y, built.normals[v].z});
         if (!built.textureCoords.empty()) {
             float* uv = content.floatAt(v, content.layout.texOffset[0]);
             uv[0] = built.textureCoords[v].u;

@@ -48,9 +48,11 @@ using LPD3DXFRAME = D3DXFRAME*;
 // containers, usually of larger records that start with the library's.
 struct ID3DXAllocateHierarchy {
     virtual HRESULT CreateFrame(LPCSTR name, D3DXFRAME** newFrame) = 0;
-    virtual HRESULT CreateMeshContainer(LPCSTR name, const D3DXMESHDATA* meshData, const D3DXMATERIAL* materials,
-                                        const D3DXEFFECTINSTANCE* effectInstances, DWORD numMaterials,
-                                        const DWORD* adjacency, ID3DXSkinInfo* skinInfo,
+    virtual HRESULT CreateMeshContainer(LPCSTR name, const D3DXMESHDATA* meshData,
+                                        const D3DXMATERIAL* materials,
+                                        const D3DXEFFECTINSTANCE* effectInstances,
+                                        DWORD numMaterials, const DWORD* adjacency,
+                                        ID3DXSkinInfo* skinInfo,
                                         D3DXMESHCONTAINER** newMeshContainer) = 0;
     virtual HRESULT DestroyFrame(D3DXFRAME* frame) = 0;
     virtual HRESULT DestroyMeshContainer(D3DXMESHCONTAINER* meshContainer) = 0;
@@ -72,7 +74,8 @@ struct ID3DXAnimationCallbackHandler;
 struct ID3DXAnimationController : IUnknown {
     // Moves the global time and every enabled track on by `timeDelta` seconds and writes the
     // sampled local matrix of every animated frame.
-    virtual HRESULT AdvanceTime(double timeDelta, ID3DXAnimationCallbackHandler* callbackHandler) = 0;
+    virtual HRESULT AdvanceTime(double timeDelta,
+                                ID3DXAnimationCallbackHandler* callbackHandler) = 0;
     virtual HRESULT ResetTime() = 0;
     virtual double GetTime() = 0;
     virtual UINT GetNumAnimationSets() = 0;
@@ -88,8 +91,10 @@ using LPD3DXANIMATIONCONTROLLER = ID3DXAnimationController*;
 // own) and one mesh container per mesh, with its materials, adjacency and skin information.
 // On failure everything already built is handed back to the allocator and the result is null.
 // `animationController` may be null; it is null when the file has no animation.
-HRESULT D3DXLoadMeshHierarchyFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDirect3DDevice9* device,
-                                           ID3DXAllocateHierarchy* allocator, ID3DXLoadUserData* userDataLoader,
+HRESULT D3DXLoadMeshHierarchyFromXInMemory(LPCVOID memory, DWORD size, DWORD options,
+                                           IDirect3DDevice9* device,
+                                           ID3DXAllocateHierarchy* allocator,
+                                           ID3DXLoadUserData* userDataLoader,
                                            D3DXFRAME** frameHierarchy,
                                            ID3DXAnimationController** animationController);
 

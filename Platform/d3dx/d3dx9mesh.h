@@ -89,7 +89,8 @@ struct ID3DXBaseMesh : IUnknown {
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     // A copy in another vertex format: components both formats have are copied, new ones are
     // zero (blend weights of a new blended position are zero).
-    virtual HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** cloneMesh) = 0;
+    virtual HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                                 ID3DXMesh** cloneMesh) = 0;
     virtual HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** buffer) = 0;
     virtual HRESULT GetIndexBuffer(IDirect3DIndexBuffer9** buffer) = 0;
     virtual HRESULT LockVertexBuffer(DWORD flags, LPVOID* data) = 0;
@@ -119,23 +120,27 @@ struct ID3DXSkinInfo : IUnknown {
     virtual HRESULT SetBoneOffsetMatrix(DWORD bone, const D3DXMATRIX* offset) = 0;
     virtual DWORD GetNumBoneInfluences(DWORD bone) = 0;
     virtual HRESULT GetBoneInfluence(DWORD bone, DWORD* vertices, float* weights) = 0;
-    virtual HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices, const float* weights) = 0;
+    virtual HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices,
+                                     const float* weights) = 0;
     virtual HRESULT GetMaxVertexInfluences(DWORD* maxVertexInfluences) = 0;
     virtual DWORD GetFVF() = 0;
     // A copy of `mesh` whose vertices carry blend weights, split into attribute groups of at
     // most `*maxFaceInfluences` bones each. The groups are the new mesh's subsets (attribute
     // id = group index); each group's combination names its material and bones.
     virtual HRESULT ConvertToBlendedMesh(ID3DXMesh* mesh, DWORD options, const DWORD* adjacencyIn,
-                                         DWORD* adjacencyOut, DWORD* faceRemap, ID3DXBuffer** vertexRemap,
-                                         DWORD* maxFaceInfluences, DWORD* numBoneCombinations,
-                                         ID3DXBuffer** boneCombinationTable, ID3DXMesh** blendedMesh) = 0;
+                                         DWORD* adjacencyOut, DWORD* faceRemap,
+                                         ID3DXBuffer** vertexRemap, DWORD* maxFaceInfluences,
+                                         DWORD* numBoneCombinations,
+                                         ID3DXBuffer** boneCombinationTable,
+                                         ID3DXMesh** blendedMesh) = 0;
 };
 using LPD3DXSKININFO = ID3DXSkinInfo*;
 
 HRESULT D3DXCreateBuffer(DWORD numBytes, ID3DXBuffer** buffer);
-HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
-                          ID3DXMesh** mesh);
-HRESULT D3DXCreateSkinInfoFVF(DWORD numVertices, DWORD fvf, DWORD numBones, ID3DXSkinInfo** skinInfo);
+HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf,
+                          IDirect3DDevice9* device, ID3DXMesh** mesh);
+HRESULT D3DXCreateSkinInfoFVF(DWORD numVertices, DWORD fvf, DWORD numBones,
+                              ID3DXSkinInfo** skinInfo);
 
 // Vertex normals from the faces around each vertex, weighted by the corner angles. With an
 // adjacency, vertices at the same position share their normal; without one each vertex sums
@@ -147,10 +152,12 @@ UINT D3DXGetFVFVertexSize(DWORD fvf);
 
 // Loads every mesh of an X file into one mesh (each moved by its frames' matrices), with its
 // materials (D3DXMATERIAL array, texture names inside the same buffer) and adjacency.
-HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options, IDirect3DDevice9* device,
-                                  ID3DXBuffer** adjacency, ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
+HRESULT D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options,
+                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency,
+                                  ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
                                   DWORD* numMaterials, ID3DXMesh** mesh);
 // The same for an item of the executable's store, of kind `type`.
 HRESULT D3DXLoadMeshFromXResource(HMODULE module, LPCSTR name, LPCSTR type, DWORD options,
-                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
-                                  ID3DXBuffer** effectInstances, DWORD* numMaterials, ID3DXMesh** mesh);
+                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency,
+                                  ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
+                                  DWORD* numMaterials, ID3DXMesh** mesh);

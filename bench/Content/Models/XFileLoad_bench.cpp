@@ -20,7 +20,8 @@ void LoadAndBlend(const void* data, std::size_t size, benchmark::State& state) {
     std::string error;
     if (!xfile::ReadXFile(data, size, file, error)) state.SkipWithError(error.c_str());
     d3dxmesh::LoadedMesh loaded;
-    if (!d3dxmesh::LoadMeshContent(file.frames[0].meshes[0], loaded, error)) state.SkipWithError(error.c_str());
+    if (!d3dxmesh::LoadMeshContent(file.frames[0].meshes[0], loaded, error))
+        state.SkipWithError(error.c_str());
     d3dxmesh::BlendedMesh blended;
     d3dxmesh::ConvertToBlended(loaded.content, loaded.bones, blended);
     benchmark::DoNotOptimize(blended.groups.data());

@@ -1,16 +1,15 @@
 // Feeds arbitrary bytes to the X-file reader and, when it accepts them, builds every mesh the
 // way the loaders do (subsets, adjacency, normals, the blended conversion) and samples every
 // animation, so that each stage sees hostile input.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include <cmath>
-
 #include "Platform/d3dx/SkinBlend.h"
 #include "Platform/d3dx/XFileAnimation.h"
-#include "Platform/d3dx/XFileMeshContent.h"
 #include "Platform/d3dx/XFileMeshBuilder.h"
+#include "Platform/d3dx/XFileMeshContent.h"
 #include "Platform/d3dx/XFileReader.h"
 
 namespace {
@@ -41,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (xfile::Animation& animation : set.animations) {
             xfile::SortKeys(animation);
             xfile::Matrix local{};
-            for (double ticks : {-3.0, 12.5, 1e12, std::nan("")}) xfile::SampleAnimation(animation, ticks, local);
+            for (double ticks : {-3.0, 12.5, 1e12, std::nan("")})
+                xfile::SampleAnimation(animation, ticks, local);
         }
     }
     return 0;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/d3d9/HeadlessDevice.h"
@@ -18,10 +18,24 @@ namespace modeltest {
 
 // An uncompressed 32-bit TGA, rows top-down, every texel `argb`.
 inline std::vector<std::uint8_t> SolidTga(int width, int height, std::uint32_t argb) {
-    std::vector<std::uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-                                      static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
-                                      32, 0x28};
+    std::vector<std::uint8_t> file = {0,
+                                      0,
+                                      2,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      static_cast<std::uint8_t>(width),
+                                      static_cast<std::uint8_t>(width >> 8),
+                                      static_cast<std::uint8_t>(height),
+                                      static_cast<std::uint8_t>(height >> 8),
+                                      32,
+                                      0x28};
     for (int i = 0; i < width * height; ++i) {
         for (int shift : {0, 8, 16, 24}) file.push_back(static_cast<std::uint8_t>(argb >> shift));
     }
@@ -52,13 +66,14 @@ protected:
 
     // Looks at the origin from `eye` with a 45-degree lens (or, with `orthoHalfSize`, straight
     // at a square of that half size), unlit unless `lit`.
-    void SetCamera(const D3DXVECTOR3& eye, bool lit, const D3DXVECTOR3& up = {0, 1, 0}, float orthoHalfSize = 0) {
+    void SetCamera(const D3DXVECTOR3& eye, bool lit, const D3DXVECTOR3& up = {0, 1, 0},
+                   float orthoHalfSize = 0) {
         D3DXMATRIX view, projection;
         const D3DXVECTOR3 at(0, 0, 0);
         D3DXMatrixLookAtLH(&view, &eye, &at, &up);
         if (orthoHalfSize > 0) {
-            D3DXMatrixOrthoOffCenterLH(&projection, -orthoHalfSize, orthoHalfSize, -orthoHalfSize, orthoHalfSize,
-                                       0.1f, 100.0f);
+            D3DXMatrixOrthoOffCenterLH(&projection, -orthoHalfSize, orthoHalfSize, -orthoHalfSize,
+                                       orthoHalfSize, 0.1f, 100.0f);
         } else {
             D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 0.1f, 100.0f);
         }
@@ -86,7 +101,8 @@ protected:
     static int Drawn(const ArgbImage& image, UINT top, UINT bottom) {
         int count = 0;
         for (UINT y = top; y < bottom && y < image.height; ++y) {
-            for (UINT x = 0; x < image.width; ++x) count += (image.At(x, y) & 0xFFFFFF) != (kClear & 0xFFFFFF);
+            for (UINT x = 0; x < image.width; ++x)
+                count += (image.At(x, y) & 0xFFFFFF) != (kClear & 0xFFFFFF);
         }
         return count;
     }

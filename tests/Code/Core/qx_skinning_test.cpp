@@ -22,26 +22,32 @@ const char kIdentity[] = "1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;;";
 std::string TwoContainers(const char* secondBone) {
     return std::string(R"(xof 0303txt 0032
 Frame Holder {
- FrameTransformMatrix { )") + kIdentity + R"( }
+ FrameTransformMatrix { )") +
+           kIdentity + R"( }
  Mesh Skinned {
   4; 0;0;0;, 0;1;0;, 1;0;0;, 1;1;0;;
   2; 3;0,1,2;, 3;2,1,3;;
   MeshMaterialList { 1; 2; 0, 0;; Material { 0.2;0.4;0.6;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { "no_such_texture.tga"; } } }
   XSkinMeshHeader { 2; 2; 2; }
-  SkinWeights { "BoneA"; 4; 0, 1, 2, 3; 1, 1, 0.5, 0.5; )" + kIdentity + R"( }
-  SkinWeights { ")" + secondBone + R"("; 2; 2, 3; 0.5, 0.5; )" + kIdentity + R"( }
+  SkinWeights { "BoneA"; 4; 0, 1, 2, 3; 1, 1, 0.5, 0.5; )" +
+           kIdentity + R"( }
+  SkinWeights { ")" +
+           secondBone + R"("; 2; 2, 3; 0.5, 0.5; )" + kIdentity + R"( }
  }
  Mesh WithNormals {
   3; -2;0;0;, -2;1;0;, -1;0;0;;
   1; 3;0,1,2;;
   MeshNormals { 1; 0.6;0.8;0;; 1; 3;0,0,0;; }
  }
- Frame BoneA { FrameTransformMatrix { )" + kIdentity + R"( }
-  Frame BoneB { FrameTransformMatrix { )" + kIdentity + R"( } }
+ Frame BoneA { FrameTransformMatrix { )" +
+           kIdentity + R"( }
+  Frame BoneB { FrameTransformMatrix { )" +
+           kIdentity + R"( } }
  }
 }
 Frame Plain {
- FrameTransformMatrix { )" + kIdentity + R"( }
+ FrameTransformMatrix { )" +
+           kIdentity + R"( }
  Mesh Bare { 3; 0;-2;0;, 0;-1;0;, 1;-2;0;; 1; 3;0,1,2;; }
 }
 )";
@@ -113,7 +119,8 @@ TEST_F(SkinMeshTest, ContainersGetNormalsDefaultMaterialsBlendedMeshesAndBonePoi
     EXPECT_EQ(bare->textures[0], nullptr);
 
     // Without animation Render still places and draws every mesh of the static pose, both
-    // containers of the first frame included: the square, the triangle left of it and the one below.
+    // containers of the first frame included: the square, the triangle left of it and the one
+    // below.
     SetCamera({0, 0, -5}, false, {0, 1, 0}, 2.5f);
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
@@ -121,7 +128,8 @@ TEST_F(SkinMeshTest, ContainersGetNormalsDefaultMaterialsBlendedMeshesAndBonePoi
     EXPECT_EQ(mesh.Render(device, 0.0, &world), S_OK);
     const ArgbImage image = EndFrame();
     auto drawnAt = [&image](float x, float y) {
-        const UINT px = static_cast<UINT>((x + 2.5f) / 5 * kSize), py = static_cast<UINT>((2.5f - y) / 5 * kSize);
+        const UINT px = static_cast<UINT>((x + 2.5f) / 5 * kSize),
+                   py = static_cast<UINT>((2.5f - y) / 5 * kSize);
         return (image.At(px, py) & 0xFFFFFF) != (kClear & 0xFFFFFF);
     };
     EXPECT_TRUE(drawnAt(0.5f, 0.5f));
@@ -151,9 +159,12 @@ TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
     ASSERT_NE(butterfly.GetAnimController(), nullptr);
     EXPECT_GT(butterfly.GetObjectRadius(), 1.0f);
 
-    // Seen from straight above without perspective, head to the top of the picture, with the
-    // dispatcher's alpha test at 127 cutting the wings' outline out of their texture.
-    SetCamera({0, 8, 0}, true, {0, 0, 1}, 2.0f);
+    // Seen from straight above without perspective, head to the top of the picture, in the
+    // show's states: unlit, colour and alpha from the texture, alpha test at 127 cutting the
+    // wings' outline out of their texture.
+    SetCamera({0, 8, 0}, false, {0, 0, 1}, 2.0f);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetRenderState(D3DRS_ALPHAREF, 127);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
@@ -181,6 +192,13 @@ TEST_F(SkinMeshTest, ButterflyFlapsItsWingsWhenTheAnimationAdvances) {
     EXPECT_NEAR(upLeft + upRight, static_cast<int>(kSize) - 1, 2);
     // Outside the wings' outline the alpha test leaves the background: the picture's corners.
     EXPECT_EQ(Drawn(down, 0, 4), 0);
+    // The right front wing shows its orange paint, the right way round: model (0.8, 0.25)
+    // lies at x = 0.08 + 0.72 cos 0.45 = 0.73 with the wing down, pixel (43, 28).
+    const std::uint32_t paint = down.At(43, 28);
+    const std::uint32_t r = (paint >> 16) & 0xFF, g = (paint >> 8) & 0xFF, b = paint & 0xFF;
+    EXPECT_GT(r, 200u) << std::hex << paint;
+    EXPECT_GT(r, g + 40) << std::hex << paint;
+    EXPECT_GT(g, b + 40) << std::hex << paint;
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST(Butterfly, IsASkinnedBodyWithFourWingsThatFlapInALoop) {
     EXPECT_EQ(mesh.materials[0].textureFilename, std::optional<std::string>("buttrfly.tga"));
     ASSERT_EQ(mesh.skinWeights.size(), 5u);
     for (const xfile::SkinWeights& bone : mesh.skinWeights) {
-        EXPECT_NE(FindFrame(file.frames[0], bone.transformNodeName), nullptr) << bone.transformNodeName;
+        EXPECT_NE(FindFrame(file.frames[0], bone.transformNodeName), nullptr)
+            << bone.transformNodeName;
     }
 
     // Through the loader's conversion: every face of the blended mesh needs at most two bones,
@@ -77,8 +78,10 @@ TEST(Butterfly, IsASkinnedBodyWithFourWingsThatFlapInALoop) {
     // Tips go down at the start of a beat, up in its middle, and the beat repeats.
     EXPECT_EQ(file.ticksPerSecond, std::optional<std::uint32_t>(4800));
     EXPECT_EQ(xfile::AnimationSetLength(file.animationSets[0]), models::kFlapTicks);
-    for (const auto& [bone, side] : {std::pair{"WingLeftFront", -1.0f}, {"WingRightFront", 1.0f},
-                                     {"WingLeftBack", -1.0f}, {"WingRightBack", 1.0f}}) {
+    for (const auto& [bone, side] : {std::pair{"WingLeftFront", -1.0f},
+                                     {"WingRightFront", 1.0f},
+                                     {"WingLeftBack", -1.0f},
+                                     {"WingRightBack", 1.0f}}) {
         SCOPED_TRACE(bone);
         const float down = TipHeight(file, bone, side, 0);
         const float up = TipHeight(file, bone, side, models::kFlapTicks / 2.0);
@@ -95,13 +98,16 @@ TEST(Butterfly, TextureIsOpaqueOnTheWingsAndClearAroundThem) {
     ASSERT_TRUE(DecodeImage(tga.data(), tga.size(), image, error)) << error;
     ASSERT_EQ(image.width, 256u);
     ASSERT_EQ(image.layout, ImageLayout::ARGB32);
-    auto alpha = [&](std::uint32_t x, std::uint32_t y) { return image.levels[0][(y * 256 + x) * 4 + 3]; };
+    auto alpha = [&](std::uint32_t x, std::uint32_t y) {
+        return image.levels[0][(y * 256 + x) * 4 + 3];
+    };
     // Corners and the gap between front and back wings are clear; each wing's middle and the
     // body are opaque, so an alpha test at 127 keeps exactly the outline.
     for (auto [x, y] : {std::pair{0u, 0u}, {255u, 255u}, {255u, 0u}, {0u, 255u}, {10u, 128u}}) {
         EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
     }
-    for (auto [x, y] : {std::pair{60u, 80u}, {196u, 80u}, {90u, 170u}, {166u, 170u}, {128u, 150u}}) {
+    for (auto [x, y] :
+         {std::pair{60u, 80u}, {196u, 80u}, {90u, 170u}, {166u, 170u}, {128u, 150u}}) {
         EXPECT_EQ(alpha(x, y), 255) << x << "," << y;
     }
 }
@@ -110,7 +116,8 @@ TEST(Butterfly, DamagedCopiesAreRefusedOrLoadWithoutHarm) {
     // Every cut and a spread of flipped bytes through the reader, the mesh build and the
     // blended conversion: each either fails with a reason or gives a usable mesh.
     const std::string text = xfile::WriteXFileText(models::MakeButterfly());
-    const std::vector<std::uint8_t> packed = xfile::WriteXFileCompressed(models::MakeButterfly(), 1024);
+    const std::vector<std::uint8_t> packed =
+        xfile::WriteXFileCompressed(models::MakeButterfly(), 1024);
     auto tryLoad = [](const void* data, std::size_t size) {
         xfile::File file;
         std::string error;

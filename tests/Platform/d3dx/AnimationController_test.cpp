@@ -1,8 +1,8 @@
-#include "Platform/d3dx/D3DXAnimationObject.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "Platform/d3dx/D3DXAnimationObject.h"
 
 namespace {
 
@@ -34,16 +34,16 @@ TEST(AnimationController, AdvancesInSecondsSlerpsRotationsAndLoops) {
     EXPECT_EQ(controller->GetNumAnimationSets(), 1u);
 
     struct Step {
-        double delta;    // seconds
-        float angle;     // expected turn about z
-        float x;         // expected translation
+        double delta;  // seconds
+        float angle;   // expected turn about z
+        float x;       // expected translation
     };
     const Step steps[] = {
-        {0.5, D3DX_PI / 4, 2.5f},   // 2400 ticks: halfway to the first key
-        {0.5, D3DX_PI / 2, 5.0f},   // 4800 ticks
-        {0.75, D3DX_PI / 8, 8.75f}, // 8400 ticks
-        {0.5, D3DX_PI / 8, 1.25f},  // 10800 ticks = 1200 into the second loop
-        {-0.25, 0.0f, 0.0f},        // back to the loop's start
+        {0.5, D3DX_PI / 4, 2.5f},    // 2400 ticks: halfway to the first key
+        {0.5, D3DX_PI / 2, 5.0f},    // 4800 ticks
+        {0.75, D3DX_PI / 8, 8.75f},  // 8400 ticks
+        {0.5, D3DX_PI / 8, 1.25f},   // 10800 ticks = 1200 into the second loop
+        {-0.25, 0.0f, 0.0f},         // back to the loop's start
     };
     for (const Step& step : steps) {
         ASSERT_EQ(controller->AdvanceTime(step.delta, nullptr), S_OK);
@@ -51,7 +51,8 @@ TEST(AnimationController, AdvancesInSecondsSlerpsRotationsAndLoops) {
         D3DXMatrixRotationZ(&expected, step.angle);
         expected._41 = step.x;
         for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 4; ++c) EXPECT_NEAR(arm.m[r][c], expected.m[r][c], 1e-4f) << controller->GetTime();
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(arm.m[r][c], expected.m[r][c], 1e-4f) << controller->GetTime();
         }
     }
     EXPECT_DOUBLE_EQ(controller->GetTime(), 2.0);

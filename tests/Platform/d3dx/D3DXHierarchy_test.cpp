@@ -34,10 +34,12 @@ public:
     }
 
     HRESULT CreateMeshContainer(LPCSTR name, const D3DXMESHDATA* data, const D3DXMATERIAL*,
-                                const D3DXEFFECTINSTANCE*, DWORD numMaterials, const DWORD* adjacency,
-                                ID3DXSkinInfo* skin, D3DXMESHCONTAINER** container) override {
+                                const D3DXEFFECTINSTANCE*, DWORD numMaterials,
+                                const DWORD* adjacency, ID3DXSkinInfo* skin,
+                                D3DXMESHCONTAINER** container) override {
         calls.push_back(std::string("container ") + (name ? name : "<unnamed>") + " materials " +
-                        std::to_string(numMaterials) + " bones " + std::to_string(skin ? skin->GetNumBones() : 0));
+                        std::to_string(numMaterials) + " bones " +
+                        std::to_string(skin ? skin->GetNumBones() : 0));
         auto* made = new D3DXMESHCONTAINER{};
         made->Name = Copy(name);
         made->MeshData = *data;
@@ -117,7 +119,8 @@ AnimationSet Bend {
 }
 
 void ExpectMatrixNear(const D3DXMATRIX& actual, const float (&expected)[16]) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR((&actual._11)[i], expected[i], 1e-5f) << "element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR((&actual._11)[i], expected[i], 1e-5f) << "element " << i;
 }
 
 class HierarchyOnDevice : public ::testing::Test {
@@ -133,8 +136,9 @@ protected:
 
     HRESULT Load(const std::string& text, RecordingAllocator& allocator, D3DXFRAME** root,
                  ID3DXAnimationController** controller) {
-        return D3DXLoadMeshHierarchyFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_MANAGED,
-                                                  m_device, &allocator, nullptr, root, controller);
+        return D3DXLoadMeshHierarchyFromXInMemory(text.data(), static_cast<DWORD>(text.size()),
+                                                  D3DXMESH_MANAGED, m_device, &allocator, nullptr,
+                                                  root, controller);
     }
 
     IDirect3DDevice9* m_device = nullptr;
@@ -145,8 +149,9 @@ TEST_F(HierarchyOnDevice, CallsTheAllocatorInFileOrderAndHandsOverSkinInformatio
     D3DXFRAME* root = nullptr;
     ID3DXAnimationController* controller = nullptr;
     ASSERT_EQ(Load(TwoBoneArm("100", 100), allocator, &root, &controller), S_OK);
-    EXPECT_EQ(allocator.calls, (std::vector<std::string>{"frame Root", "container Arm materials 1 bones 2",
-                                                         "frame Upper", "frame Lower"}));
+    EXPECT_EQ(allocator.calls,
+              (std::vector<std::string>{"frame Root", "container Arm materials 1 bones 2",
+                                        "frame Upper", "frame Lower"}));
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->Name, "Root");
     EXPECT_EQ(root->pFrameSibling, nullptr);
@@ -175,9 +180,10 @@ TEST_F(HierarchyOnDevice, CallsTheAllocatorInFileOrderAndHandsOverSkinInformatio
     DWORD influences = 0, groups = 0;
     ID3DXBuffer* combinations = nullptr;
     ID3DXMesh* blended = nullptr;
-    ASSERT_EQ(skin->ConvertToBlendedMesh(container->MeshData.pMesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE,
-                                         container->pAdjacency, nullptr, nullptr, nullptr, &influences, &groups,
-                                         &combinations, &blended),
+    ASSERT_EQ(skin->ConvertToBlendedMesh(container->MeshData.pMesh,
+                                         D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE,
+                                         container->pAdjacency, nullptr, nullptr, nullptr,
+                                         &influences, &groups, &combinations, &blended),
               S_OK);
     EXPECT_EQ(influences, 1u);
     ASSERT_EQ(groups, 2u);
@@ -221,15 +227,18 @@ TEST_F(HierarchyOnDevice, PoseAtAChosenTimeMatchesHandComputedMatrices) {
         const float c = std::sqrt(0.5f), s = std::sqrt(0.5f);
         D3DXFRAME* upper = D3DXFrameFind(root, "Upper");
         D3DXFRAME* lower = D3DXFrameFind(root, "Lower");
-        ExpectMatrixNear(upper->TransformationMatrix, {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-        ExpectMatrixNear(lower->TransformationMatrix, {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1});
+        ExpectMatrixNear(upper->TransformationMatrix,
+                         {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        ExpectMatrixNear(lower->TransformationMatrix,
+                         {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1});
 
         // In world space the lower bone keeps its orientation and its origin swings to
         // (2 cos 45, 2 sin 45): the vertex (2, 1, 0) ends at (1.414, 2.414, 0).
         D3DXMATRIX combined, skinning;
         D3DXMatrixMultiply(&combined, &lower->TransformationMatrix, &upper->TransformationMatrix);
         ExpectMatrixNear(combined, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2 * c, 2 * s, 0, 1});
-        D3DXMatrixMultiply(&skinning, root->pMeshContainer->pSkinInfo->GetBoneOffsetMatrix(1), &combined);
+        D3DXMatrixMultiply(&skinning, root->pMeshContainer->pSkinInfo->GetBoneOffsetMatrix(1),
+                           &combined);
         D3DXVECTOR3 vertex(2, 1, 0), moved;
         D3DXVec3TransformCoord(&moved, &vertex, &skinning);
         EXPECT_NEAR(moved.x, 2 * c, 1e-5f);
@@ -237,7 +246,8 @@ TEST_F(HierarchyOnDevice, PoseAtAChosenTimeMatchesHandComputedMatrices) {
 
         // Another whole second later the loop is back at the same place.
         ASSERT_EQ(controller->AdvanceTime(1.0, nullptr), S_OK);
-        ExpectMatrixNear(upper->TransformationMatrix, {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        ExpectMatrixNear(upper->TransformationMatrix,
+                         {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
         controller->Release();
         D3DXFrameDestroy(root, &allocator);
     }

@@ -51,10 +51,10 @@ protected:
     IDirect3DDevice9* m_device = nullptr;
 };
 
-HRESULT LoadMesh(IDirect3DDevice9* device, const std::string& text, ID3DXMesh** mesh, ID3DXBuffer** materials,
-                 DWORD* count, ID3DXBuffer** adjacency = nullptr) {
-    return D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_MANAGED, device,
-                                     adjacency, materials, nullptr, count, mesh);
+HRESULT LoadMesh(IDirect3DDevice9* device, const std::string& text, ID3DXMesh** mesh,
+                 ID3DXBuffer** materials, DWORD* count, ID3DXBuffer** adjacency = nullptr) {
+    return D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_MANAGED,
+                                     device, adjacency, materials, nullptr, count, mesh);
 }
 
 // Two quads on the left and right halves of the view, of materials 2 and 0; material 1 is used
@@ -149,14 +149,16 @@ Frame Up { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,5,0,1;;}
     void* data = nullptr;
     ASSERT_EQ(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
     const auto* p = static_cast<const float*>(data);
-    EXPECT_EQ(p[0], -2.0f);                 // first mesh moved left
-    EXPECT_EQ(p[3 * 4 + 1], 7.0f);          // second mesh scaled (inner) then raised (outer):
-    EXPECT_EQ(p[3 * 5 + 0], 2.0f);          // (0, 1) * 2 + (0, 5) and (1, 0) * 2 + (0, 5)
+    EXPECT_EQ(p[0], -2.0f);         // first mesh moved left
+    EXPECT_EQ(p[3 * 4 + 1], 7.0f);  // second mesh scaled (inner) then raised (outer):
+    EXPECT_EQ(p[3 * 5 + 0], 2.0f);  // (0, 1) * 2 + (0, 5) and (1, 0) * 2 + (0, 5)
     EXPECT_EQ(p[3 * 5 + 1], 5.0f);
     mesh->UnlockVertexBuffer();
 
     ID3DXMesh* withNormals = nullptr;
-    ASSERT_EQ(mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF() | D3DFVF_NORMAL, m_device, &withNormals), S_OK);
+    ASSERT_EQ(mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF() | D3DFVF_NORMAL, m_device,
+                                 &withNormals),
+              S_OK);
     EXPECT_EQ(withNormals->GetNumBytesPerVertex(), 24u);
     ASSERT_EQ(D3DXComputeNormals(withNormals, nullptr), S_OK);
     ASSERT_EQ(withNormals->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
@@ -173,11 +175,12 @@ Frame Up { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,5,0,1;;}
 
 TEST_F(MeshOnDevice, MalformedFilesAndMissingItemsFailCleanly) {
     const char* cases[] = {
-        "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,5;; }",    // index past the vertices
-        "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; ",     // unbalanced braces
-        "xof 0303txt 0032\nMesh { 900000000; 0;0;0;; 1; 3;0,1,2;; }",            // count larger than the data
-        "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 0;; }",              // no faces
-        "xof 0303txt 0032\nHeader { 1; 0; 1; }",                                  // nothing to load
+        "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,5;; }",  // index past the
+                                                                               // vertices
+        "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; ",   // unbalanced braces
+        "xof 0303txt 0032\nMesh { 900000000; 0;0;0;; 1; 3;0,1,2;; }",  // count larger than the data
+        "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 0;; }",   // no faces
+        "xof 0303txt 0032\nHeader { 1; 0; 1; }",                       // nothing to load
         "not an x file at all",
     };
     for (const char* text : cases) {
@@ -187,8 +190,8 @@ TEST_F(MeshOnDevice, MalformedFilesAndMissingItemsFailCleanly) {
         EXPECT_EQ(mesh, nullptr);
     }
     ID3DXMesh* mesh = nullptr;
-    EXPECT_LT(D3DXLoadMeshFromXResource(nullptr, "no_such_mesh.x", "X", D3DXMESH_MANAGED, m_device, nullptr, nullptr,
-                                        nullptr, nullptr, &mesh),
+    EXPECT_LT(D3DXLoadMeshFromXResource(nullptr, "no_such_mesh.x", "X", D3DXMESH_MANAGED, m_device,
+                                        nullptr, nullptr, nullptr, nullptr, &mesh),
               0);
     EXPECT_EQ(mesh, nullptr);
 }

@@ -9,10 +9,12 @@ namespace {
 using namespace d3dxmesh;
 
 // A mesh of the given format with these positions and triangles (material ids optional).
-MeshContent MakeMesh(DWORD fvf, const std::vector<D3DXVECTOR3>& positions, const std::vector<std::uint32_t>& indices,
+MeshContent MakeMesh(DWORD fvf, const std::vector<D3DXVECTOR3>& positions,
+                     const std::vector<std::uint32_t>& indices,
                      const std::vector<DWORD>& attributes = {}) {
     MeshContent mesh;
-    EXPECT_TRUE(mesh.reset(fvf, static_cast<DWORD>(positions.size()), static_cast<DWORD>(indices.size() / 3)));
+    EXPECT_TRUE(mesh.reset(fvf, static_cast<DWORD>(positions.size()),
+                           static_cast<DWORD>(indices.size() / 3)));
     for (DWORD v = 0; v < positions.size(); ++v) mesh.setPosition(v, positions[v]);
     mesh.indices = indices;
     if (!attributes.empty()) mesh.attributes = attributes;
@@ -37,7 +39,8 @@ TEST(MeshContent, FlexibleVertexFormatsAreLaidOutInTheirFixedOrder) {
         {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, 32, 0, 12, kNone, 24, kNone},
         {D3DFVF_XYZB3 | D3DFVF_NORMAL | D3DFVF_TEX1, 44, 3, 24, kNone, 36, kNone},
         {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2 | tex3InSet1, 40, 0, kNone, 16, 20, 28},
-        {D3DFVF_XYZB5 | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, 44, 5, kNone, 36, kNone, kNone},
+        {D3DFVF_XYZB5 | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, 44, 5, kNone, 36, kNone,
+         kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fvf);
@@ -54,14 +57,15 @@ TEST(MeshContent, FlexibleVertexFormatsAreLaidOutInTheirFixedOrder) {
             EXPECT_EQ(layout.texOffset[1], c.tex1);
         }
     }
-    EXPECT_EQ(DescribeFvf(D3DFVF_NORMAL).stride, 0u);  // no position
+    EXPECT_EQ(DescribeFvf(D3DFVF_NORMAL).stride, 0u);       // no position
     EXPECT_EQ(DescribeFvf(D3DFVF_XYZ | 0x900).stride, 0u);  // nine texture sets
 }
 
 TEST(MeshContent, AttributeTableKeepsEmptySubsetsInIdOrder) {
     // Faces of ids 2, 0, 2, 0 sorted to 0, 0, 2, 2; four materials, of which 1 and 3 have no face.
     std::vector<D3DXVECTOR3> positions(8);
-    MeshContent mesh = MakeMesh(D3DFVF_XYZ, positions, {4, 5, 6, 0, 1, 2, 5, 6, 7, 1, 2, 3}, {2, 0, 2, 0});
+    MeshContent mesh =
+        MakeMesh(D3DFVF_XYZ, positions, {4, 5, 6, 0, 1, 2, 5, 6, 7, 1, 2, 3}, {2, 0, 2, 0});
     std::vector<DWORD> remap;
     SortFacesByAttribute(mesh, &remap);
     EXPECT_EQ(remap, (std::vector<DWORD>{1, 3, 0, 2}));
@@ -69,7 +73,8 @@ TEST(MeshContent, AttributeTableKeepsEmptySubsetsInIdOrder) {
     BuildAttributeTable(mesh, 4);
 
     ASSERT_EQ(mesh.attributeTable.size(), 4u);
-    const DWORD expected[4][5] = {{0, 0, 2, 0, 4}, {1, 2, 0, 0, 0}, {2, 2, 2, 4, 4}, {3, 4, 0, 0, 0}};
+    const DWORD expected[4][5] = {
+        {0, 0, 2, 0, 4}, {1, 2, 0, 0, 0}, {2, 2, 2, 4, 4}, {3, 4, 0, 0, 0}};
     for (int i = 0; i < 4; ++i) {
         const D3DXATTRIBUTERANGE& r = mesh.attributeTable[i];
         EXPECT_EQ(r.AttribId, expected[i][0]);
@@ -106,14 +111,16 @@ TEST(MeshContent, NormalsAreAngleWeightedAndSharedOnlyByPositionWhenAsked) {
 
     // A thin sliver next to a right-angled face: weighting by angle, the sliver's tiny corner
     // angle barely moves the normal of the shared corner.
-    MeshContent weighted = MakeMesh(D3DFVF_XYZ | D3DFVF_NORMAL, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0.01f}},
-                                    {0, 1, 2, 0, 2, 3});
+    MeshContent weighted =
+        MakeMesh(D3DFVF_XYZ | D3DFVF_NORMAL, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0.01f}},
+                 {0, 1, 2, 0, 2, 3});
     ComputeNormals(weighted, false);
     EXPECT_NEAR(weighted.normal(0).z, -1.0f, 1e-3f);
 }
 
 TEST(MeshContent, ConvertFormatCopiesSharedComponentsAndZeroesNewOnes) {
-    MeshContent mesh = MakeMesh(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {0, 1, 2});
+    MeshContent mesh = MakeMesh(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1,
+                                {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {0, 1, 2});
     mesh.setNormal(1, {0, 1, 0});
     mesh.floatAt(2, mesh.layout.texOffset[0])[0] = 0.25f;
     mesh.floatAt(2, mesh.layout.texOffset[0])[1] = 0.75f;
@@ -136,11 +143,13 @@ TEST(MeshContent, ConvertFormatCopiesSharedComponentsAndZeroesNewOnes) {
 
 TEST(MeshContent, AdjacencyFollowsSharedEdgesThroughPointRepresentatives) {
     // Two triangles of a quad whose shared edge uses different vertices at equal positions.
-    MeshContent quad = MakeMesh(D3DFVF_XYZ, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
-                                {0, 1, 2, 3, 4, 5});
+    MeshContent quad =
+        MakeMesh(D3DFVF_XYZ, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+                 {0, 1, 2, 3, 4, 5});
     const std::vector<DWORD> reps = PointRepresentatives(quad, 0.0f);
     EXPECT_EQ(reps, (std::vector<DWORD>{0, 1, 2, 2, 4, 0}));
-    EXPECT_EQ(AdjacencyFromPointReps(quad.indices, reps), (std::vector<DWORD>{kNone, kNone, 1, kNone, kNone, 0}));
+    EXPECT_EQ(AdjacencyFromPointReps(quad.indices, reps),
+              (std::vector<DWORD>{kNone, kNone, 1, kNone, kNone, 0}));
 
     // Within a tolerance, nearly equal positions count as one.
     quad.setPosition(3, {1.0001f, 1, 0});

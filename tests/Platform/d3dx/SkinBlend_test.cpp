@@ -27,13 +27,15 @@ MeshContent Fan() {
     return mesh;
 }
 
-float Weight(const MeshContent& mesh, DWORD vertex, int slot) { return mesh.floatAt(vertex, 12)[slot]; }
+float Weight(const MeshContent& mesh, DWORD vertex, int slot) {
+    return mesh.floatAt(vertex, 12)[slot];
+}
 
 TEST(SkinBlend, GroupsFacesByMaterialAndBonesWithWeightsInSlotOrder) {
     // Bone 0 holds everything; bone 1 pulls vertices 2 and 3; bone 2 vertex 5.
-    const std::vector<Bone> bones = {MakeBone("root", {0, 1, 2, 3, 4, 5}, {1, 1, 0.25f, 0.5f, 1, 0.5f}),
-                                     MakeBone("arm", {2, 3}, {0.75f, 0.5f}),
-                                     MakeBone("hand", {5}, {0.5f})};
+    const std::vector<Bone> bones = {
+        MakeBone("root", {0, 1, 2, 3, 4, 5}, {1, 1, 0.25f, 0.5f, 1, 0.5f}),
+        MakeBone("arm", {2, 3}, {0.75f, 0.5f}), MakeBone("hand", {5}, {0.5f})};
     BlendedMesh blended;
     ASSERT_EQ(ConvertToBlended(Fan(), bones, blended), S_OK);
 
@@ -74,9 +76,11 @@ TEST(SkinBlend, GroupsFacesByMaterialAndBonesWithWeightsInSlotOrder) {
     for (DWORD v = 0; v < blended.mesh.vertexCount(); ++v) {
         const DWORD source = blended.vertexRemap[v];
         EXPECT_EQ(blended.mesh.position(v).x, static_cast<float>(source));
-        EXPECT_EQ(blended.mesh.floatAt(v, blended.mesh.layout.texOffset[0])[0], static_cast<float>(source) / 10);
+        EXPECT_EQ(blended.mesh.floatAt(v, blended.mesh.layout.texOffset[0])[0],
+                  static_cast<float>(source) / 10);
         const float expectedFirst = source == 2 ? 0.25f : source == 3 || source == 5 ? 0.5f : 1.0f;
-        EXPECT_FLOAT_EQ(Weight(blended.mesh, v, 0), expectedFirst) << "vertex " << v << " from " << source;
+        EXPECT_FLOAT_EQ(Weight(blended.mesh, v, 0), expectedFirst)
+            << "vertex " << v << " from " << source;
     }
 }
 
@@ -85,8 +89,8 @@ TEST(SkinBlend, EmptySlotsWeightsThatDoNotSumToOneAndLimits) {
     MeshContent mesh;
     ASSERT_TRUE(mesh.reset(D3DFVF_XYZ, 6, 2));
     mesh.indices = {0, 1, 2, 3, 4, 5};
-    std::vector<Bone> bones = {MakeBone("a", {0, 1, 3, 4, 5}, {2, 2, 1, 1, 1}), MakeBone("b", {1}, {2}),
-                               MakeBone("c", {2}, {1})};
+    std::vector<Bone> bones = {MakeBone("a", {0, 1, 3, 4, 5}, {2, 2, 1, 1, 1}),
+                               MakeBone("b", {1}, {2}), MakeBone("c", {2}, {1})};
     BlendedMesh blended;
     ASSERT_EQ(ConvertToBlended(mesh, bones, blended), S_OK);
     EXPECT_EQ(blended.influences, 3u);
@@ -101,7 +105,8 @@ TEST(SkinBlend, EmptySlotsWeightsThatDoNotSumToOneAndLimits) {
     }
 
     // A mesh with one bone per face gets one slot and no blend weights at all.
-    std::vector<Bone> single = {MakeBone("a", {0, 1, 2}, {1, 1, 1}), MakeBone("b", {3, 4, 5}, {1, 1, 1})};
+    std::vector<Bone> single = {MakeBone("a", {0, 1, 2}, {1, 1, 1}),
+                                MakeBone("b", {3, 4, 5}, {1, 1, 1})};
     ASSERT_EQ(ConvertToBlended(mesh, single, blended), S_OK);
     EXPECT_EQ(blended.influences, 1u);
     EXPECT_EQ(blended.mesh.fvf, static_cast<DWORD>(D3DFVF_XYZ));
@@ -110,8 +115,8 @@ TEST(SkinBlend, EmptySlotsWeightsThatDoNotSumToOneAndLimits) {
 
     // Two bones, three slots needed in one face but two in the other: the lighter group keeps
     // an empty slot.
-    std::vector<Bone> mixed = {MakeBone("a", {0, 1, 2, 3}, {1, 1, 1, 1}), MakeBone("b", {1, 4}, {1, 1}),
-                               MakeBone("c", {2}, {1})};
+    std::vector<Bone> mixed = {MakeBone("a", {0, 1, 2, 3}, {1, 1, 1, 1}),
+                               MakeBone("b", {1, 4}, {1, 1}), MakeBone("c", {2}, {1})};
     ASSERT_EQ(ConvertToBlended(mesh, mixed, blended), S_OK);
     ASSERT_EQ(blended.groups.size(), 1u);
     mesh.attributes = {0, 1};
@@ -119,7 +124,8 @@ TEST(SkinBlend, EmptySlotsWeightsThatDoNotSumToOneAndLimits) {
     ASSERT_EQ(blended.groups.size(), 2u);
     EXPECT_EQ(blended.groups[1].boneIds, (std::vector<DWORD>{0, 1, kNone}));
 
-    // Seven bones on one face cannot be carried by five weights; a bone past the vertices is refused.
+    // Seven bones on one face cannot be carried by five weights; a bone past the vertices is
+    // refused.
     std::vector<Bone> crowd;
     for (DWORD b = 0; b < 7; ++b) crowd.push_back(MakeBone("x", {b % 3}, {1}));
     EXPECT_EQ(ConvertToBlended(mesh, crowd, blended), D3DXERR_TOOMANYINFLUENCES);
