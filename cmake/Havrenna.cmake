@@ -61,8 +61,18 @@ function(havrenna_tests name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "HAVRENNA_SOURCE_DIR=${CMAKE_SOURCE_DIR};HAVRENNA_DATA_DIR=${HAVRENNA_DATA_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${ARG_ENVIRONMENT}"
-               TIMEOUT 600)
+    PROPERTIES TIMEOUT 600)
+  # The environment is set by a script CTest runs after discovery, on the list of tests that
+  # discovery leaves in <name>_TESTS: handed to gtest_discover_tests' PROPERTIES, a list of
+  # variables is split into separate arguments on the way and only its first one survives.
+  set(environment HAVRENNA_SOURCE_DIR=${CMAKE_SOURCE_DIR} HAVRENNA_DATA_DIR=${HAVRENNA_DATA_DIR}
+      LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp ${ARG_ENVIRONMENT})
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_script}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # One Google Benchmark executable made of every *_bench.cpp in the calling folder.

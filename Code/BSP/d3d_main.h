@@ -1,0 +1,67 @@
+#pragma once
+// The demo's entry point, main loop and display globals. WinMain opens the settings dialog,
+// the window and the device, builds the scene, runs the show and tears everything down again.
+
+#include <cstddef>
+
+#include "Code/Core/qxSettings.h"
+#include "Platform/d3d9/d3d9.h"
+#include "Platform/system/Win32Types.h"
+#include "Platform/system/Window.h"
+
+// The display, created by the start-up and used by every drawing class.
+extern IDirect3D9* g_d3d;
+extern IDirect3DDevice9* g_d3d_device;
+extern HWND g_window;
+extern D3DPRESENT_PARAMETERS g_present_params;  // kept for a later Reset
+extern D3DFORMAT g_d3d_format;                  // chosen back-buffer format; 0 = the desktop's
+
+// The viewer's display choices, as the settings dialog left them.
+extern qxSettings* const g_settings;
+// Runs the settings dialog; true once the viewer pressed "Start Demo".
+bool ShowSettingsDialog();
+
+extern const char* const g_window_title;  // "Havrenna Invitation Demo"
+extern BYTE g_quit;                       // the main loop runs while this is 0
+extern BYTE g_solid_fill;                 // 1 = solid, 0 = wireframe (Space toggles it)
+
+// The program's entry; always returns 0.
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+// Splits the command line in place into switches; the five names point into it, null when
+// not given. S_OK, or E_FAIL for any token that is not one of the switches.
+HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
+                char** cameraFile, char** butterflyFile);
+
+HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
+                   const char* cameraFile, const char* butterflyFile);
+HRESULT render_frame();
+// Runs the show until g_quit is set: one message, a device test and one frame per iteration.
+void run_main_loop();
+void shutdown_scene();
+LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Refuses the options the device cannot honour (mip filtering, two-sample multisampling).
+HRESULT Check_Device_Caps();
+// The render state every drawing class starts from; the result of the last device call.
+HRESULT init_base_state();
+
+// Frame-rate statistics kept in debug mode.
+struct FrameStats {
+    DWORD framesThisSecond = 0;
+    DWORD totalFrames = 0;
+    INT lowest = 2147483647;
+    INT highest = 0;
+    DWORD startTime = 0;
+    DWORD secondStart = 0;
+};
+extern FrameStats g_frame_stats;
+
+void StartFrameStats(FrameStats& stats, DWORD now);
+// Counts one frame; once more than a second has passed, folds the second's count into the
+// lowest and highest.
+void CountFrame(FrameStats& stats, DWORD now);
+// Writes "FPS.txt" in the working directory: average rate and title, lowest, highest.
+void WriteFrameRateFile(const FrameStats& stats, DWORD now);
+// The usage line, naming the executable.
+void BuildUsageText(const char* exeName, char* text, std::size_t size);

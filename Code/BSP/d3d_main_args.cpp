@@ -1,0 +1,80 @@
+// The command line: five file switches that replace embedded data, and the debug switch.
+
+#include <cstdio>
+
+#include "Code/BSP/d3d_main.h"
+#include "Code/Core/kvUtility.h"
+
+namespace {
+
+constexpr const char* kSeparators = " \n\t";
+
+bool IsSeparator(char c) {
+    for (const char* s = kSeparators; *s; ++s) {
+        if (c == *s) return true;
+    }
+    return false;
+}
+
+// Cuts the next token out of the text in place, as strtok does: skips leading separators,
+// ends the token with a terminator and returns it; null when only separators remain.
+char* NextToken(char*& cursor) {
+    while (*cursor && IsSeparator(*cursor)) ++cursor;
+    if (!*cursor) return nullptr;
+    char* token = cursor;
+    while (*cursor && !IsSeparator(*cursor)) ++cursor;
+    if (*cursor) *cursor++ = '\0';
+    return token;
+}
+
+}  // namespace
+
+HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
+                char** cameraFile, char** butterflyFile) {
+    kvTrace("Entry:", __FILE__, "GetArgs", __LINE__);
+    char empty[] = "";
+    char* cursor = commandLine ? commandLine : empty;
+    while (char* token = NextToken(cursor)) {
+        if (token[0] != '-') return E_FAIL;
+        // The value is glued to its switch: "-bmuseum.bsp". A later switch replaces an earlier one.
+        char* value = token + 2;
+        switch (token[1]) {
+            case 'b':
+                *bspFile = value;
+                break;
+            case 'm':
+                *mp3File = value;
+                break;
+            case 't':
+                *technoFile = value;
+                break;
+            case 'c':
+                *cameraFile = value;
+                break;
+            case 'y':
+                *butterflyFile = value;
+                break;
+            case 'd':
+                g_debug_mode = 1;
+                break;
+            default:
+                return E_FAIL;  // an unknown letter, or a lone "-"
+        }
+    }
+
+    kvLogText("Arguments as follows:", "", "", "", "");
+    kvLogText("BSP File:", *bspFile, "", "", "");
+    kvLogText("MP3 File:", *mp3File, "", "", "");
+    kvLogText("Techno File:", *technoFile, "", "", "");
+    kvLogText("Camera File:", *cameraFile, "", "", "");
+    kvLogText("Butterfyl File:", *butterflyFile, "", "", "");
+    kvTrace("Exit:", __FILE__, "GetArgs", __LINE__);
+    return S_OK;
+}
+
+void BuildUsageText(const char* exeName, char* text, std::size_t size) {
+    std::snprintf(text, size,
+                  "Usage: %s [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] [-c<CameraFile>] "
+                  "[-y<ButterflyFile>] [-d<for debug>]",
+                  exeName ? exeName : "");
+}

@@ -1,0 +1,172 @@
+// The program's entry: command line, log, version check, settings dialog, window, device,
+// scene, the show itself and the shutdown.
+
+#include <cstring>
+
+#include "Code/BSP/d3d_main.h"
+#include "Code/BSP/qx_Bsp.h"
+#include "Code/Core/kvDisplay.h"
+#include "Code/Core/kvUtility.h"
+#include "Code/Core/kvWindow.h"
+#include "Platform/system/Clock.h"
+#include "Platform/system/MessageBox.h"
+#include "Platform/system/Module.h"
+
+#include "Code/Core/getdxver.h"
+
+namespace {
+
+// Direct message boxes (not the log's error box): no owner, captioned "Error".
+void ShowErrorBox(const char* text) { MessageBoxA(nullptr, text, "Error", MB_ICONERROR); }
+
+const char* ExecutableName() {
+    static char path[4096];
+    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0) return "havrenna";
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+constexpr DWORD kDirectX90 = 0x90000;
+
+// The version check; false once the viewer has been told the platform is too old.
+bool CheckDirectXVersion() {
+    DWORD version = 0;
+    char versionText[10] = "";
+    const HRESULT hr = GetDXVersion(&version, versionText, static_cast<int>(sizeof versionText));
+    if (SUCCEEDED(hr)) kvLogText("GetDXVersion successful", "", "", "", "");
+    if (FAILED(hr) || version < kDirectX90) {
+        kvLogText("DX Version installed is less than DX 9.", "", "", "", "");
+        ShowErrorBox(
+            "You do not have Direct x 9 or above installed. You need Direct X to run this demo.  "
+            "Please visit http://www.microsoft.com/directx.");
+        return false;
+    }
+    kvLogText("Direct X Version identified as:", versionText, "", "", "");
+    kvLogText("Presenting Dialog:", "", "", "", "");
+    return true;
+}
+
+// Window, Direct3D, format, device and capabilities; false once the failing step has been
+// reported and what was already made has been released.
+bool OpenDisplay() {
+    const qxSettings& s = *g_settings;
+    kvLog("Building window.", 0);
+    HRESULT hr =
+        kvInitWindow(s.fullscreen, g_window_title, s.width, s.height, main_window_proc, &g_window);
+    if (FAILED(hr)) {
+        kvErrorBox(
+            "Failed to create Window.\n"
+            "Please retry running with less aggressive video settings, and/or run the executable "
+            "in debug mode with -d to generate qx_log.txt.\n"
+            "Application will now exit.",
+            hr);
+        return false;
+    }
+
+    hr = kvLoadDirect3D(&g_d3d);
+    if (FAILED(hr)) {
+        kvKillWindow(&g_window);
+        kvErrorBox(
+            "Failed to create Direct 3D Device.\n"
+            "Please retry running after updating your DirectX and/or video driver.\n"
+            "Run the executable in debug mode with -d to generate qx_log.txt.\n"
+            "Examine the log for error details.\n"
+            "Application will now exit.",
+            hr);
+        return false;
+    }
+
+    hr = kvGetFormat(g_d3d, s.fullscreen, s.depth, &g_d3d_format);
+    if (FAILED(hr)) {
+        kvKillWindow(&g_window);
+        kvErrorBox(
+            "Failed to find a valid Direct 3D Format.\n"
+            "Please retry running with less aggressive video settings or update your DirectX "
+            "and/or video driver.\n"
+            "To debug, run the executable in debug mode with -d to generate qx_log.txt.\n"
+            "Application will now exit.",
+            hr);
+        return false;
+    }
+
+    hr = kvCreateDevice(g_d3d, s.fullscreen, g_window, s.width, s.height, g_d3d_format, D3DFMT_D16,
+                        &g_d3d_device, &g_present_params, s.wait_for_retrace, s.multisample);
+    if (FAILED(hr)) {
+        kvReleaseDirect3D(&g_d3d_device, &g_d3d);
+        kvKillWindow(&g_window);
+        kvErrorBox(
+            "Failed to create Direct 3D Device.\n"
+            "Please retry running with less aggressive video settings or update your DirectX "
+            "and/or video driver.\n"
+            "To debug, run the executable in debug mode with -d to generate qx_log.txt.\n"
+            "Application will now exit.",
+            hr);
+        return false;
+    }
+
+    if (FAILED(Check_Device_Caps())) {
+        kvReleaseDirect3D(&g_d3d_device, &g_d3d);
+        kvKillWindow(&g_window);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    kvTrace("Entry:", __FILE__, "WinMain", __LINE__);
+
+    char* bspFile = nullptr;
+    char* mp3File = nullptr;
+    char* technoFile = nullptr;
+    char* cameraFile = nullptr;
+    char* butterflyFile = nullptr;
+    if (FAILED(
+            GetArgs(commandLine, &bspFile, &mp3File, &technoFile, &cameraFile, &butterflyFile))) {
+        kvLog("Failed to parse command line. Displaying Usage.", 0);
+        char usage[4096 + 160];
+        BuildUsageText(ExecutableName(), usage, sizeof usage);
+        ShowErrorBox(usage);
+        return 0;
+    }
+
+    kvResetLog();
+    kvLogText("Quenderos Demo Engine Cantaro  v2.5 - Initializing....", "", "", "", "");
+
+    if (!CheckDirectXVersion()) return 0;
+
+    if (!ShowSettingsDialog()) {
+        kvErrorBox(
+            "Failed to display dialog box.\n"
+            "The exe may be corrupt; or windows may need to be rebooted.\n"
+            "Application will now exit.",
+            E_FAIL);
+        return 0;
+    }
+
+    if (!OpenDisplay()) return 0;
+
+    if (FAILED(init_scene(bspFile, mp3File, technoFile, cameraFile, butterflyFile))) {
+        shutdown_scene();
+        kvReleaseDirect3D(&g_d3d_device, &g_d3d);
+        kvKillWindow(&g_window);
+        return 0;
+    }
+
+    kvLog("Should be no re-occuring redundtant render states from here on in [no exceptions]\n", 0);
+    kvLog("Previous redundant render states are fine - as they are not in the render loop.", 0);
+
+    Sleep(1000);  // the finished loading picture stays for a second
+    g_level.StartMusic();
+
+    if (g_debug_mode == 1) StartFrameStats(g_frame_stats, timeGetTime());
+    run_main_loop();
+    if (g_debug_mode == 1) WriteFrameRateFile(g_frame_stats, timeGetTime());
+
+    shutdown_scene();
+    kvReleaseDirect3D(&g_d3d_device, &g_d3d);
+    kvKillWindow(&g_window);
+    kvTrace("Exit:", __FILE__, "WinMain", __LINE__);
+    return 0;
+}
