@@ -24,7 +24,6 @@ D3DXVECTOR3 ToVector(const CSplinePoint& p) { return D3DXVECTOR3(p.x, p.y, p.z);
 
 CCamera::CCamera() : m_fPitch(kPi / 2), m_vPos(0, 0, 0), m_vBeatOffset(0, 0, 0) {
     kvTrace("Entry:", __FILE__, "CCamera", __LINE__);
-    std::strcpy(m_savePath, "camera.path");
     D3DXMatrixIdentity(&m_matView);
     D3DXMatrixIdentity(&m_matFrustumView);
     std::memset(&m_beat, 0, sizeof(m_beat));
@@ -41,7 +40,7 @@ CCamera::~CCamera() {
 }
 
 bool CCamera::SavePaths() const {
-    const std::string temporary = std::string(m_savePath) + ".new";
+    const std::string temporary = m_savePath + ".new";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
     const auto write = [file](const CSpline& path) {
@@ -50,9 +49,9 @@ bool CCamera::SavePaths() const {
     };
     bool ok = write(m_posPath) && write(m_lookPath);
     ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), m_savePath) != 0) {
+    if (!ok || std::rename(temporary.c_str(), m_savePath.c_str()) != 0) {
         std::remove(temporary.c_str());
-        kvLogText("CCamera: could not save the camera path to ", m_savePath, "", "", "");
+        kvLogText("CCamera: could not save the camera path to ", m_savePath.c_str(), "", "", "");
         return false;
     }
     return true;
@@ -62,8 +61,7 @@ HRESULT CCamera::Init(const char* techFile, const char* pathFile, CMP3Playback* 
     kvTrace("Entry:", __FILE__, "Init", __LINE__);
     m_pMusic = pMusic;
     if (pathFile) {
-        std::strncpy(m_savePath, pathFile, sizeof(m_savePath) - 1);
-        m_savePath[sizeof(m_savePath) - 1] = '\0';
+        m_savePath = pathFile;  // the whole name, however long: a cut name would save elsewhere
     }
     if (FAILED(TechnoParse(techFile))) {
         kvLog("CCamera::Init: Can not techno file script.", 0);

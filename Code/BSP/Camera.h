@@ -4,6 +4,8 @@
 // and builds the view matrix and the matrix the level's frustum is made from. Its developer
 // mode flies freely, holds still or edits the paths, which are saved when it is destroyed.
 
+#include <string>
+
 #include "Code/BSP/CameraSpline.h"
 #include "Code/BSP/CameraTechno.h"
 #include "Platform/d3dx/d3dx9math.h"
@@ -50,7 +52,7 @@ public:
     int m_editIndex = 0;
     bool m_bEditPositions = true;
     bool m_bSaveOnExit = false;
-    char m_savePath[260];
+    std::string m_savePath = "camera.path";
     D3DXMATRIX m_matView;
     D3DXMATRIX m_matFrustumView;
     BeatTables m_beat;  // m_beatGap, m_beatAmp, m_beatLen

@@ -1,5 +1,6 @@
 #include "Code/BSP/MP3PlyBk.h"
 
+#include <new>
 #include <string>
 
 #include "Code/Core/kvUtility.h"
@@ -20,7 +21,8 @@ CMP3Playback::~CMP3Playback() {
 
 int CMP3Playback::Init() {
     kvTrace("Entry:", __FILE__, "Init", __LINE__);
-    // 44,100 Hz stereo; the output pulls the stream as it plays, so no stream buffer is kept.
+    // 44,100 Hz stereo. The output pulls the stream as it plays, a device buffer (about 46 ms)
+    // at a time, so no stream buffer of its own is kept.
     std::string reason;
     m_pOutput = sound::Output::Open(reason);
     if (!m_pOutput) return 0;
@@ -45,7 +47,8 @@ int CMP3Playback::Load(const char* name) {
         m_pStream = sound::Stream::FromFile(name, reason);
     }
     if (!m_pStream) {
-        kvLogText("Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())", "", "", "", "");
+        kvLogText("Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())", "", "", "",
+                  "");
         return 0;
     }
     kvTrace("Exit:", __FILE__, "Load", __LINE__);
@@ -100,4 +103,26 @@ const void* CMP3Playback::GetResource(const char* name, DWORD* pSize) {
     if (pSize) *pSize = size;
     kvTrace("Exit:", __FILE__, "GetResource", __LINE__);
     return data;
+}
+
+CMP3Playback* kvCreateMusic(const char* musicFile) {
+    auto* music = new (std::nothrow) CMP3Playback();
+    if (!music) {
+        kvErrorBox(
+            "Warning.\nFailed to init the music system.\nProduction will proceed, but with no "
+            "music :(",
+            E_FAIL);
+        return nullptr;
+    }
+    // Without a sound output the track is still opened; Play then refuses and the show runs on
+    // the camera clock.
+    music->Init();
+    if (!music->Load(musicFile)) {
+        kvErrorBox(
+            "Warning.\nFailed to load the music.\nProduction will proceed, but with no music "
+            ":(\nPlease "
+            "verify exe is intact, or local mp3 on disk.",
+            E_FAIL);
+    }
+    return music;
 }

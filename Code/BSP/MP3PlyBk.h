@@ -20,10 +20,11 @@ public:
     CMP3Playback(const CMP3Playback&) = delete;
     CMP3Playback& operator=(const CMP3Playback&) = delete;
 
-    // Opens the sound output (44,100 Hz, 1000 ms of stream buffer). 1 on success, 0 on failure.
+    // Opens the sound output, 44,100 Hz stereo. 1 on success, 0 on failure (no sound device).
     int Init();
     // Opens the stream from the file `name`, or from the embedded track when `name` is null.
-    // Tried even when Init failed. 1 on success, 0 on failure.
+    // Tried even when Init failed, when the stream cannot open for want of an output.
+    // 1 on success, 0 on failure.
     int Load(const char* name);
     // 1 when the stream is playing afterwards (a second call does not restart it), 0 otherwise.
     int Play();
@@ -36,10 +37,16 @@ public:
     // The embedded item of kind "MP3" called `name` and its size in *pSize, or null.
     const void* GetResource(const char* name, DWORD* pSize);
 
-    int m_bPlaying;      // 1 between a successful Play and a successful Stop
-    int m_bInitialised;  // 1 after a successful Init
+    int m_bPlaying;                            // 1 between a successful Play and a successful Stop
+    int m_bInitialised;                        // 1 after a successful Init
     std::unique_ptr<sound::Stream> m_pStream;  // the open stream, null when none
 
 private:
     std::unique_ptr<sound::Output> m_pOutput;  // the sound output, null until Init succeeds
 };
+
+// The level's music: makes the player, starts the sound output and opens the track (the -m
+// file, or the embedded "ZELTIN.MP3" when `musicFile` is null). A player that cannot be made
+// or a track that cannot be opened is told to the viewer in a warning box; the show goes on
+// without music. Returns the player (kept even when its track failed), or null.
+CMP3Playback* kvCreateMusic(const char* musicFile);

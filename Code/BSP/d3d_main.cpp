@@ -5,10 +5,7 @@
 
 #include "Code/BSP/qx_Bsp.h"
 
-#if __has_include("Code/Core/qx_Loader_Dialog.h")
 #include "Code/Core/qx_Loader_Dialog.h"
-#define HAVRENNA_HAS_DIALOG 1
-#endif
 
 IDirect3D9* g_d3d = nullptr;
 IDirect3DDevice9* g_d3d_device = nullptr;
@@ -24,7 +21,6 @@ qxSettings s_settings;
 // The choices the viewer made in the settings dialog, read-only once the dialog has closed.
 qxSettings* const g_settings = &s_settings;
 
-#ifdef HAVRENNA_HAS_DIALOG
 qxLoaderDialog g_dialog;
 
 bool ShowSettingsDialog() {
@@ -32,10 +28,6 @@ bool ShowSettingsDialog() {
     CopySettings(g_dialog, s_settings);
     return true;
 }
-#else
-// Without the dialog nothing can fill the settings record.
-bool ShowSettingsDialog() { return false; }
-#endif
 
 const char* const g_window_title = "Havrenna Invitation Demo";
 BYTE g_quit = 0;

@@ -4,10 +4,7 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Code/Core/kvUtility.h"
 
-#if __has_include("Code/BSP/qxLoaderBar.h")
 #include "Code/BSP/qxLoaderBar.h"
-#define HAVRENNA_HAS_LOADER_BAR 1
-#endif
 
 namespace {
 
@@ -20,9 +17,7 @@ HRESULT BuildScene(const char* bspFile, const char* mp3File, const char* technoF
         return E_FAIL;
     }
     kvLog("Loaded bsp is complete.", 0);
-#ifdef HAVRENNA_HAS_LOADER_BAR
     qxLoaderBar::Advance();
-#endif
 
     HRESULT hr = init_base_state();
     if (FAILED(hr)) {
@@ -54,15 +49,11 @@ HRESULT BuildScene(const char* bspFile, const char* mp3File, const char* technoF
 
 HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
                    const char* cameraFile, const char* butterflyFile) {
-#ifdef HAVRENNA_HAS_LOADER_BAR
     // The first bar made registers itself as the one every loading step advances.
     qxLoaderBar bar;
-#endif
     kvTrace("Entry:", __FILE__, "init_scene", __LINE__);
-#ifdef HAVRENNA_HAS_LOADER_BAR
     bar.Init();
     qxLoaderBar::Advance();
-#endif
 
     const HRESULT hr = BuildScene(bspFile, mp3File, technoFile, cameraFile, butterflyFile);
     if (SUCCEEDED(hr)) kvTrace("Exit:", __FILE__, "init_scene", __LINE__);

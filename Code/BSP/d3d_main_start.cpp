@@ -12,10 +12,7 @@
 #include "Platform/system/MessageBox.h"
 #include "Platform/system/Module.h"
 
-#if __has_include("Code/Core/getdxver.h")
 #include "Code/Core/getdxver.h"
-#define HAVRENNA_HAS_DXVERSION 1
-#endif
 
 namespace {
 
@@ -35,10 +32,7 @@ constexpr DWORD kDirectX90 = 0x90000;
 bool CheckDirectXVersion() {
     DWORD version = 0;
     char versionText[10] = "";
-    HRESULT hr = E_FAIL;
-#ifdef HAVRENNA_HAS_DXVERSION
-    hr = GetDXVersion(&version, versionText, static_cast<int>(sizeof versionText));
-#endif
+    const HRESULT hr = GetDXVersion(&version, versionText, static_cast<int>(sizeof versionText));
     if (SUCCEEDED(hr)) kvLogText("GetDXVersion successful", "", "", "", "");
     if (FAILED(hr) || version < kDirectX90) {
         kvLogText("DX Version installed is less than DX 9.", "", "", "", "");

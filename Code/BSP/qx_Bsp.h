@@ -34,8 +34,8 @@ public:
     QX_BSP(const QX_BSP&) = delete;
     QX_BSP& operator=(const QX_BSP&) = delete;
 
-    bool LoadBSP(const char* bspFile, const char* musicFile, const char* techFile, const char* cameraFile,
-                 const char* butterflyFile, float gamma);
+    bool LoadBSP(const char* bspFile, const char* musicFile, const char* techFile,
+                 const char* cameraFile, const char* butterflyFile, float gamma);
     void Destroy();
 
     HRESULT Init_State_Block(bool mipmapping);
@@ -53,14 +53,14 @@ public:
     // Draw every drawable face regardless of visibility (for comparing culled frames).
     bool m_bDrawEverything = false;
 
-    // Part 2.2
+    // Textures, lightmaps and gamma
     void FindTextureExtension(char* name);
     void FindTextureFileExtension(char* name);
     bool LoadTextureImage(int j, char* name, bool fromDisk);
     HRESULT CreateLightmapTexture(int i, std::uint8_t* rgb, int width, int height);
     HRESULT CreateLightmapFullBrightTexture(int i, int width, int height);
 
-    // Part 2.3
+    // Face order and the static buffers
     bool InitRenderStructs();
     bool SortFaces();
     void BuildTextureSkip();
@@ -110,8 +110,10 @@ public:
 private:
     bool LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout, BspTexture*& pTextures,
                       std::uint8_t*& pLightmaps);
+    bool InitEffects(const char* butterflyFile);
     bool LoadTextures(BspTexture* pTextures, bool fromDisk);
-    bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout, std::uint8_t* pLightmaps);
+    bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout,
+                       std::uint8_t* pLightmaps);
     bool LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout& layout);
     void MarkFace(int face, int texture) {
         m_FaceVisible.Set(face);

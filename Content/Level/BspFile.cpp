@@ -1,6 +1,7 @@
 #include "Content/Level/BspFile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "Platform/system/ByteCursor.h"
@@ -113,6 +114,8 @@ void CheckRecords(const BspFile& f, Check& c) {
         const BspLeafRecord& l = f.leaves[i];
         if (l.cluster < -1 || (f.hasVisibility() && l.cluster >= f.clusterCount))
             c.fail(At("leaf", i) + "cluster " + std::to_string(l.cluster) + " out of range");
+        else if (l.mins[1] == INT32_MIN || l.maxs[1] == INT32_MIN)
+            c.fail(At("leaf", i) + "box corner cannot be negated");  // the reader negates y
         else if (!RangeOk(l.firstLeafFace, l.leafFaceCount, f.leafFaces.size()))
             c.fail(At("leaf", i) + "leaf faces out of range");
         else if (!RangeOk(l.firstLeafBrush, l.leafBrushCount, f.leafBrushes.size()))
@@ -179,7 +182,8 @@ bool ReadVisibility(const ByteCursor& file, const BspLumpEntry& entry, BspFile& 
         static_cast<std::int64_t>(f.bytesPerCluster) * 8 < f.clusterCount)
         return c.fail("visibility lump has a bad cluster count or row size");
     const std::uint64_t rows = static_cast<std::uint64_t>(f.clusterCount) * static_cast<std::uint64_t>(f.bytesPerCluster);
-    if (rows > cursor.remaining()) return c.fail("visibility rows run past the lump");
+    // The level reader takes the rows as exactly the rest of the lump.
+    if (rows != cursor.remaining()) return c.fail("visibility lump is not its header and clusters x bytes per row");
     f.visRows.resize(static_cast<size_t>(rows));
     return cursor.readBytes(f.visRows.data(), rows) || c.fail("visibility rows cannot be read");
 }

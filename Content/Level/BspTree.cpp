@@ -380,6 +380,7 @@ void FileFacesAndBrushes(CompileState& state) {
 
     // Brushes go to every leaf their corners reach.
     for (size_t b = 0; b < state.brushes.size(); ++b) {
+        if (state.brushes[b].hint) continue;
         Winding corners;
         for (const Winding& w : state.brushes[b].sideWindings)
             corners.insert(corners.end(), w.begin(), w.end());

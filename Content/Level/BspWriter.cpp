@@ -77,10 +77,11 @@ void ProjectTexture(const Vec3& p, const Vec3& normal, const TextureProjection& 
         uAxis = {1, 0, 0};
         vAxis = {0, 1, 0};
     } else {
-        // Walls: u to the right of a viewer facing the wall, v up (the reader negates v, so
-        // the image's first row ends up at the top).
+        // Walls: u to the right of a viewer facing the wall, v down. The reader hands the
+        // file's v to the device unchanged, and the device's v = 0 is an image's first row,
+        // so v must grow downwards for pictures and text to stand upright.
         uAxis = axis == 0 ? Vec3(0, normal.x > 0 ? 1 : -1, 0) : Vec3(normal.y > 0 ? -1 : 1, 0, 0);
-        vAxis = {0, 0, 1};
+        vAxis = {0, 0, -1};
     }
     const double scale = projection.unitsPerTexel > 0 ? projection.unitsPerTexel : 1.0;
     out[0] = static_cast<float>((Dot(p, uAxis) / scale + projection.offsetU) / width);

@@ -13,7 +13,8 @@ namespace level {
 
 // A brush with the polygon of each of its sides.
 struct BrushGeometry {
-    bool detail = false;
+    bool detail = false;  // hint brushes count as detail too: they never make space solid
+    bool hint = false;    // not drawn, not solid, casts no shadow; its sides split the tree
     std::vector<int> sidePlanes;       // outward plane of each side
     std::vector<int> sideTextures;     // texture record index of each side
     std::vector<Winding> sideWindings; // empty for a side that bounds nothing

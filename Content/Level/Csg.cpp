@@ -68,8 +68,9 @@ bool BuildBrushGeometry(CompileState& state, std::string& error) {
     for (size_t b = 0; b < d.brushes.size(); ++b) {
         const Brush& brush = d.brushes[b];
         BrushGeometry g;
-        g.detail = brush.kind == BrushKind::Detail;
-        const std::int32_t contents = kContentsSolid | (g.detail ? kContentsDetail : 0);
+        g.hint = brush.kind == BrushKind::Hint;
+        g.detail = brush.kind == BrushKind::Detail || g.hint;
+        const std::int32_t contents = g.hint ? 0 : kContentsSolid | (g.detail ? kContentsDetail : 0);
         std::vector<Plane> planes;
         for (const BrushSide& side : brush.sides) {
             const double len = Length(side.normal);
@@ -130,7 +131,7 @@ std::vector<Winding> VisibleFragments(const CompileState& state, int brush, int 
     for (size_t o = 0; o < state.brushes.size() && !pieces.empty(); ++o) {
         if (static_cast<int>(o) == brush) continue;
         const BrushGeometry& other = state.brushes[o];
-        if (structuralOnly && other.detail) continue;
+        if (other.hint || (structuralOnly && other.detail)) continue;
         if (!BoundsOverlap(self, other)) continue;
         std::vector<Winding> next;
         for (const Winding& piece : pieces)
@@ -147,6 +148,7 @@ void MakeDrawFaces(CompileState& state) {
     state.faces.clear();
     for (size_t b = 0; b < state.brushes.size(); ++b) {
         const BrushGeometry& g = state.brushes[b];
+        if (g.hint) continue;
         for (size_t s = 0; s < g.sidePlanes.size(); ++s) {
             if (d.brushes[b].sides[s].texture == kNoDrawTexture) continue;
             for (Winding& w :
@@ -180,7 +182,7 @@ std::vector<BoundaryPolygon> MakeBoundaryPolygons(const CompileState& state) {
     std::vector<BoundaryPolygon> out;
     for (size_t b = 0; b < state.brushes.size(); ++b) {
         const BrushGeometry& g = state.brushes[b];
-        if (g.detail) continue;
+        if (g.detail && !g.hint) continue;
         for (size_t s = 0; s < g.sidePlanes.size(); ++s)
             for (Winding& w :
                  VisibleFragments(state, static_cast<int>(b), static_cast<int>(s), true))

@@ -55,6 +55,16 @@ std::pair<int, int> LevelDescription::TextureSizeOf(const std::string& name) con
     return {256, 256};
 }
 
+void LevelDescription::SetFullBright(const std::string& name) {
+    if (!IsFullBright(name)) fullBright.push_back(name);
+}
+
+bool LevelDescription::IsFullBright(const std::string& name) const {
+    for (const auto& n : fullBright)
+        if (n == name) return true;
+    return false;
+}
+
 std::string FormatVector(const Vec3& v) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%g %g %g", v.x, v.y, v.z);

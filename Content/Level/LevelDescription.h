@@ -13,6 +13,8 @@
 //     Structural brushes shape the BSP tree and the visibility (walls, floors, ceilings);
 //     detail brushes (frames, benches, plinths) are drawn, cast shadows and collide, but do
 //     not split the tree or block visibility. A side textured "nodraw" makes no face.
+//     Hint brushes (usually textured "textures/common/hint") only cut the empty space along
+//     their sides.
 //   * Detail meshes: triangles with one texture and explicit texture coordinates, written as
 //     mesh faces (type 3) that use the full-bright lightmap (lightmap index -3).
 //   * Point lights: position, colour (0..1 per channel), intensity and radius. A surface at
@@ -25,8 +27,10 @@
 //
 // Texture projection: faces are projected along the main axis of their normal. For a wall the
 // texture's u runs to the viewer's right and its first image row is at the top (the file's v
-// grows upward, because the level reader negates v); on floors and ceilings u runs along +x
-// and v along +y. `unitsPerTexel` world units map onto one texel of a `width` x `height`
+// grows downward: the reader gives it to the device as it stands); on floors and ceilings u
+// runs along +x and v along +y. A wall face spanning texels 0..W across and 0..H down from
+// its top-left corner (left edge at `a` along u, top edge at height `top`) therefore has
+// offsetU = -a / unitsPerTexel and offsetV = top / unitsPerTexel. `unitsPerTexel` world units map onto one texel of a `width` x `height`
 // texture (256 x 256 unless declared with `texture`), `offsetU`/`offsetV` shift it in texels.
 //
 // The text form (one statement per line; '#' starts a comment; words may be "quoted"):
@@ -35,11 +39,12 @@
 //   ambient 0.06 0.06 0.08                         ambient colour (default 0.05 0.05 0.05)
 //   luxel 16                                       world units per lightmap texel (default 16)
 //   texture textures/museum/floor_oak 512 512      a texture's size in texels (for projection)
+//   fullbright textures/museum/effect_fire         faces with this texture glow: white lightmap
 //   entity info_player_start origin "0 0 64" angle 90
 //   light 256 256 200   1 0.85 0.6   1.2 600       position, colour, intensity, radius
 //   box   0 0 0   512 512 16   textures/museum/floor_oak  [scale S] [offset U V]
-//         [detail] [+x|-x|+y|-y|+z|-z TEXTURE] ...  a box from min to max; per-side textures
-//   brush [detail]                                 a general convex brush, one side a line:
+//         [detail|hint] [+x|-x|+y|-y|+z|-z TEXTURE] ...  a box; per-side textures
+//   brush [detail|hint]                            a general convex brush, one side a line:
 //     side 0 0 1 16  textures/museum/stone [scale S] [offset U V]
 //   end
 //   mesh textures/museum/frame_brass               a detail mesh
@@ -76,7 +81,9 @@ struct BrushSide {
     TextureProjection projection;
 };
 
-enum class BrushKind { Structural, Detail };
+// Hint brushes are neither solid nor drawn: their sides only add splitting planes, so large
+// open rooms are cut into smaller leaves and clusters (for finer visibility).
+enum class BrushKind { Structural, Detail, Hint };
 
 struct Brush {
     std::vector<BrushSide> sides;
@@ -130,6 +137,7 @@ struct LevelDescription {
     std::vector<DetailMesh> meshes;
     std::vector<PointLight> lights;
     std::vector<TextureSize> textureSizes;  // sizes of textures that are not 256 x 256
+    std::vector<std::string> fullBright;    // textures whose faces are lit white (screens)
     Vec3 ambient{0.05, 0.05, 0.05};
     double luxelSize = 16.0;  // world units per lightmap texel
 
@@ -152,6 +160,10 @@ struct LevelDescription {
     // Declares a texture's size in texels (used by the projection).
     void SetTextureSize(const std::string& name, int width, int height);
     std::pair<int, int> TextureSizeOf(const std::string& name) const;
+
+    // Faces with this texture give off their own light: their lightmap is white.
+    void SetFullBright(const std::string& name);
+    bool IsFullBright(const std::string& name) const;
 };
 
 // "x y z" with as few digits as the value needs, as entity keys expect.

@@ -152,6 +152,8 @@ void ParseBox(Words& w, LevelDescription& out) {
         if (ProjectionOption(w, option, projection)) continue;
         if (option == "detail") {
             kind = BrushKind::Detail;
+        } else if (option == "hint") {
+            kind = BrushKind::Hint;
         } else if (const int side = BoxSideFromWord(option); side >= 0) {
             sideTextures.emplace_back(side, w.textureName());
         } else {
@@ -210,6 +212,8 @@ public:
             const int width = w.integer("texture width", 1, 65536);
             const int height = w.integer("texture height", 1, 65536);
             m_out.SetTextureSize(name, width, height);
+        } else if (k == "fullbright") {
+            m_out.SetFullBright(w.textureName());
         } else if (k == "entity") {
             Entity e;
             e.Set("classname", w.word("entity class"));
@@ -227,8 +231,10 @@ public:
         } else if (k == "brush") {
             m_brush = Brush{};
             if (w.more()) {
-                if (w.word("brush option") != "detail") throw ParseError{"brush takes only 'detail'"};
-                m_brush.kind = BrushKind::Detail;
+                const std::string option = w.word("brush option");
+                if (option != "detail" && option != "hint")
+                    throw ParseError{"brush takes only 'detail' or 'hint'"};
+                m_brush.kind = option == "hint" ? BrushKind::Hint : BrushKind::Detail;
             }
             m_block = Block::Brush;
         } else if (k == "mesh") {

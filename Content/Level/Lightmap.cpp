@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "Content/Level/BspFormat.h"
@@ -141,8 +142,10 @@ bool PackLightmaps(CompileState& state, std::string& error) {
             tMin = std::min(tMin, p[lm.axisV]);
             tMax = std::max(tMax, p[lm.axisV]);
         }
-        // Faces too large for a page get coarser texels.
-        lm.luxel = luxel;
+        // Faces too large for a page get coarser texels; a glowing face is one colour, so a
+        // few texels hold it.
+        const bool glows = state.description->IsFullBright(state.textureNames[static_cast<size_t>(face.texture)]);
+        lm.luxel = glows ? std::max(luxel, 256.0) : luxel;
         for (;;) {
             const double s0 = std::floor(sMin / lm.luxel), t0 = std::floor(tMin / lm.luxel);
             const int w = static_cast<int>(std::ceil(sMax / lm.luxel) - s0) + 1;
@@ -205,6 +208,7 @@ void LightFaces(CompileState& state, int threads) {
         const PointLight& light = d.lights[l];
         for (size_t b = 0; b < state.brushes.size(); ++b) {
             const BrushGeometry& g = state.brushes[b];
+            if (g.hint) continue;
             bool near = true;
             for (int a = 0; a < 3; ++a)
                 if (g.mins[a] > light.position[a] + light.radius ||
@@ -238,6 +242,12 @@ void LightFaces(CompileState& state, int threads) {
             if (near) lights.push_back(l);
         }
         std::vector<std::uint8_t>& page = state.lightmapPages[static_cast<size_t>(lm.page)];
+        if (d.IsFullBright(state.textureNames[static_cast<size_t>(face.texture)])) {
+            for (int j = 0; j < lm.height; ++j)
+                std::memset(&page[(static_cast<size_t>(lm.y + j) * kLightmapSize + static_cast<size_t>(lm.x)) * 3],
+                            255, static_cast<size_t>(lm.width) * 3);
+            return;
+        }
         const int w = lm.width - 2 * kPad, h = lm.height - 2 * kPad;
         for (int j = 0; j < h; ++j) {
             for (int i = 0; i < w; ++i) {

@@ -102,6 +102,15 @@ Image ButterflyText(std::string_view line) {
     const TextMask mask = font->Render(line, size);
     const int ox = (W - mask.coverage.width()) / 2;
     const int oy = (H - mask.coverage.height()) / 2 + 2;
+    // The brass edge belongs to the plate: it appears with it, before the first stroke.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) img.at(x, y).a = kPlateAlpha;
+    // The last texel written gets 255, so the line is complete exactly when the reveal ends.
+    float lastOrder = 0.0f;
+    for (int y = 0; y < mask.coverage.height(); ++y)
+        for (int x = 0; x < mask.coverage.width(); ++x)
+            if (mask.coverage.at(x, y) >= 0.25f) lastOrder = std::max(lastOrder, mask.order.at(x, y));
+    if (lastOrder <= 0.0f) lastOrder = 1.0f;
     const Colour ink = pal::LightBrass();
     for (int y = 0; y < mask.coverage.height(); ++y)
         for (int x = 0; x < mask.coverage.width(); ++x) {
@@ -111,7 +120,7 @@ Image ButterflyText(std::string_view line) {
             Colour& out = img.at(px, py);
             const Colour mixed = Lerp(out, ink, std::min(1.0f, c * 1.3f));
             // Written pixels: alpha from 10 to 255 in writing order.
-            const float alpha = std::round(10.0f + 245.0f * std::clamp(mask.order.at(x, y), 0.0f, 1.0f));
+            const float alpha = std::round(10.0f + 245.0f * std::clamp(mask.order.at(x, y) / lastOrder, 0.0f, 1.0f));
             out = {mixed.r, mixed.g, mixed.b, alpha / 255.0f};
         }
     return img;

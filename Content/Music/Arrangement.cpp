@@ -222,21 +222,23 @@ StereoBuffer RenderLeads() {
 }
 
 StereoBuffer RenderTrack(double targetLufs, MasterReport& report) {
-    // The harmony bus is the heaviest; it renders beside the rest.
+    // The harmony bus is the heaviest; it renders beside the rest. Every bus is as long as the
+    // track, so each is mixed in and let go as soon as it is done, always in the same order.
     StereoBuffer harmony;
     std::thread worker([&] { harmony = RenderHarmony(); });
-    StereoBuffer drums = RenderDrums();
-    StereoBuffer hits = RenderBreakdownHits();
-    StereoBuffer leads = RenderLeads();
-    StereoBuffer hitRoom = Reverb(hits, 0.85, 0.3);
-    worker.join();
-
     StereoBuffer master(kTrackFrames);
-    master.Mix(drums, 1.0);
-    master.Mix(hits, 1.0);
-    master.Mix(hitRoom, 0.5);
+    master.Mix(RenderDrums(), 1.0);
+    {
+        const StereoBuffer hits = RenderBreakdownHits();
+        master.Mix(hits, 1.0);
+        master.Mix(Reverb(hits, 0.85, 0.3), 0.5);
+    }
+    StereoBuffer leads = RenderLeads();
+    worker.join();
     master.Mix(harmony, 1.0);
+    harmony = StereoBuffer();
     master.Mix(leads, 1.0);
+    leads = StereoBuffer();
     FadeOut(master, kFadeStart, kSilence);
 
     // Loudness is set first and the limiter then catches the peaks, which lowers the loudness a

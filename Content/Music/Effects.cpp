@@ -73,13 +73,13 @@ StereoBuffer Reverb(const StereoBuffer& input, double roomSize, double damping) 
 void PingPongDelay(StereoBuffer& buffer, double delay, double feedback, double mix) {
     const auto length = static_cast<std::size_t>(std::llround(delay * kSampleRate));
     if (length == 0 || length >= buffer.Frames()) return;
-    // Echoes are computed from a dry copy, so the mix only hears them once.
-    const StereoBuffer dry = buffer;
+    // All echoes are computed before any is mixed in, so they are echoes of the dry sound only
+    // and the mix hears each of them once.
     std::vector<float> echoL(buffer.Frames(), 0.0f), echoR(buffer.Frames(), 0.0f);
     const auto fb = static_cast<float>(feedback);
     for (std::size_t i = length; i < buffer.Frames(); ++i) {
         // Left hears the right's echo and the other way round, so the repeats bounce.
-        echoL[i] = dry.left[i - length] + fb * echoR[i - length];
+        echoL[i] = buffer.left[i - length] + fb * echoR[i - length];
         echoR[i] = fb * echoL[i - length];
     }
     const auto m = static_cast<float>(mix);
@@ -108,20 +108,21 @@ void FadeOut(StereoBuffer& buffer, double start, double end) {
 void Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double release) {
     const std::size_t n = buffer.Frames();
     const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(lookAhead * kSampleRate));
-    // The gain each frame needs on its own.
-    std::vector<float> need(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    // The gain each frame needs on its own (worked out where it is asked for: the track is long
+    // and a table of it would be as big as the track).
+    auto need = [&](std::size_t i) {
         const float peak = std::max(std::fabs(buffer.left[i]), std::fabs(buffer.right[i]));
-        need[i] = peak > ceiling ? static_cast<float>(ceiling / peak) : 1.0f;
-    }
+        return peak > ceiling ? static_cast<float>(ceiling / peak) : 1.0f;
+    };
     // Smallest need over the next `window` frames (a sliding minimum).
     std::vector<float> ahead(n);
     std::deque<std::size_t> candidates;
     for (std::size_t i = n; i-- > 0;) {
-        while (!candidates.empty() && need[candidates.back()] >= need[i]) candidates.pop_back();
+        const float needed = need(i);
+        while (!candidates.empty() && need(candidates.back()) >= needed) candidates.pop_back();
         candidates.push_back(i);
         while (candidates.front() >= i + window) candidates.pop_front();
-        ahead[i] = need[candidates.front()];
+        ahead[i] = need(candidates.front());
     }
     // Recover slowly after a peak, never above what is needed.
     const auto recover = static_cast<float>(1.0 / (release * kSampleRate));

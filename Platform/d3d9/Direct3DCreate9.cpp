@@ -1,12 +1,171 @@
-#include "Platform/d3d9/HeadlessDevice.h"
+#include <SDL2/SDL.h>
 
-// Placeholders until the OpenGL device lands: no Direct3D object or device can be created yet.
-IDirect3D9* Direct3DCreate9(UINT /*sdkVersion*/) { return nullptr; }
-HRESULT CreateHeadlessDevice(UINT, UINT, D3DFORMAT, IDirect3DDevice9** device) {
-    if (device) *device = nullptr;
-    return E_NOTIMPL;
+#include "Platform/d3d9/Caps.h"
+#include "Platform/d3d9/Device.h"
+#include "Platform/system/Window.h"
+
+namespace {
+
+D3DFORMAT FormatOfBits(Uint32 sdlFormat) {
+    return SDL_BITSPERPIXEL(sdlFormat) == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
 }
-HRESULT ReadBackBuffer(IDirect3DDevice9*, ArgbImage*) { return E_NOTIMPL; }
-HRESULT ReadSurface(IDirect3DSurface9*, ArgbImage*) { return E_NOTIMPL; }
-HRESULT WritePng(const ArgbImage&, const std::string&) { return E_NOTIMPL; }
-HRESULT SetDeviceLossState(IDirect3DDevice9*, DeviceLossState) { return E_NOTIMPL; }
+
+bool IsDisplayFormat(D3DFORMAT format) {
+    return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5;
+}
+
+class Direct3D9 final : public IDirect3D9 {
+public:
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    UINT GetAdapterCount() override { return 1; }
+
+    UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
+        if (adapter != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+        UINT count = 0;
+        const int modes = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < modes; ++i) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(0, i, &mode) == 0 && FormatOfBits(mode.format) == format)
+                ++count;
+        }
+        return count;
+    }
+
+    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index,
+                             D3DDISPLAYMODE* displayMode) override {
+        if (adapter != 0 || !displayMode || !SDL_WasInit(SDL_INIT_VIDEO)) return D3DERR_INVALIDCALL;
+        UINT seen = 0;
+        const int modes = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < modes; ++i) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(0, i, &mode) != 0 || FormatOfBits(mode.format) != format)
+                continue;
+            if (seen++ == index) {
+                *displayMode = D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
+                                              static_cast<UINT>(mode.refresh_rate), format};
+                return D3D_OK;
+            }
+        }
+        return D3DERR_INVALIDCALL;
+    }
+
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) override {
+        if (adapter != 0 || !displayMode) return D3DERR_INVALIDCALL;
+        SDL_DisplayMode mode;
+        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return D3DERR_NOTAVAILABLE;
+        *displayMode =
+            D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
+                           static_cast<UINT>(mode.refresh_rate), FormatOfBits(mode.format)};
+        return D3D_OK;
+    }
+
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                            D3DFORMAT backBufferFormat, BOOL) override {
+        if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        if (!IsDisplayFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
+        const FormatInfo* format = FindFormat(backBufferFormat);
+        return format && format->renderable ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, DWORD usage,
+                              D3DRESOURCETYPE, D3DFORMAT checkFormat) override {
+        if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        if (usage & D3DUSAGE_DEPTHSTENCIL)
+            return checkFormat == D3DFMT_D24S8 || checkFormat == D3DFMT_D16 ||
+                           checkFormat == D3DFMT_D24X8
+                       ? D3D_OK
+                       : D3DERR_NOTAVAILABLE;
+        const FormatInfo* format = FindFormat(checkFormat);
+        if (!format) return D3DERR_NOTAVAILABLE;
+        if ((usage & D3DUSAGE_RENDERTARGET) && !format->renderable) return D3DERR_NOTAVAILABLE;
+        return D3D_OK;
+    }
+
+    // Only single-sampled surfaces are drawn.
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT, BOOL,
+                                       D3DMULTISAMPLE_TYPE multiSampleType,
+                                       DWORD* qualityLevels) override {
+        if (qualityLevels) *qualityLevels = 0;
+        if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
+        if (multiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+        if (qualityLevels) *qualityLevels = 1;
+        return D3D_OK;
+    }
+
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
+        if (adapter != 0 || type != D3DDEVTYPE_HAL || !caps) return D3DERR_INVALIDCALL;
+        FillDeviceCaps(ProbedGlFeatures(), caps);
+        return D3D_OK;
+    }
+
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD,
+                         D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override {
+        if (!device) return D3DERR_INVALIDCALL;
+        *device = nullptr;
+        if (adapter != 0 || type != D3DDEVTYPE_HAL || !params) return D3DERR_INVALIDCALL;
+        if (params->MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+        HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+        SDL_Window* sdlWindow = GetSdlWindow(window);
+        if (!sdlWindow) return D3DERR_INVALIDCALL;
+        std::string error;
+        std::unique_ptr<GlContext> context = CreateSdlContext(sdlWindow, &error);
+        if (!context) {
+            SDL_Log("d3d9: %s", error.c_str());
+            return D3DERR_NOTAVAILABLE;
+        }
+        Device* created = nullptr;
+        const HRESULT hr = Device::Create(this, std::move(context), *params, &created);
+        if (FAILED(hr)) return hr;
+        *params = created->PresentParameters();
+        *device = created;
+        return D3D_OK;
+    }
+
+private:
+    ~Direct3D9() override = default;
+    ULONG refs_ = 1;
+};
+
+}  // namespace
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
+    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    ProbedGlFeatures();  // before any window context is current: the probe uses its own
+    return new Direct3D9();
+}
+
+HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
+                             IDirect3DDevice9** device) {
+    if (!device) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    std::string error;
+    std::unique_ptr<GlContext> context = CreateEglContext(&error);
+    if (!context) {
+        SDL_Log("d3d9: %s", error.c_str());
+        return D3DERR_NOTAVAILABLE;
+    }
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = width;
+    params.BackBufferHeight = height;
+    params.BackBufferFormat = backBufferFormat;
+    params.BackBufferCount = 1;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.Windowed = TRUE;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3D9* d3d = new Direct3D9();
+    Device* created = nullptr;
+    const HRESULT hr = Device::Create(d3d, std::move(context), params, &created);
+    d3d->Release();
+    if (FAILED(hr)) return hr;
+    *device = created;
+    return D3D_OK;
+}

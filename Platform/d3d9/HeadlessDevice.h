@@ -15,12 +15,15 @@ struct ArgbImage {
     UINT height = 0;
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t At(UINT x, UINT y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t At(UINT x, UINT y) const {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
 };
 
 // Creates a device that draws into an offscreen back buffer of the given size and format
 // (D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8 or D3DFMT_R5G6B5), with a D16-or-better depth buffer.
-HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat, IDirect3DDevice9** device);
+HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
+                             IDirect3DDevice9** device);
 
 // Reads the device's back buffer as it stands (drawn but not yet presented is fine).
 HRESULT ReadBackBuffer(IDirect3DDevice9* device, ArgbImage* image);

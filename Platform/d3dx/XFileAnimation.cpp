@@ -14,17 +14,19 @@ struct KeySpan {
 
 KeySpan FindSpan(const std::vector<TimedFloatKey>& keys, double ticks) {
     KeySpan span;
-    if (ticks <= keys.front().time) return span;
+    if (std::isnan(ticks) || ticks <= keys.front().time) return span;
     if (ticks >= keys.back().time) {
         span.first = span.second = keys.size() - 1;
         return span;
     }
-    const auto after = std::upper_bound(keys.begin(), keys.end(), ticks,
-                                        [](double t, const TimedFloatKey& k) { return t < k.time; });
+    const auto after =
+        std::upper_bound(keys.begin(), keys.end(), ticks,
+                         [](double t, const TimedFloatKey& k) { return t < k.time; });
     span.second = static_cast<std::size_t>(after - keys.begin());
     span.first = span.second - 1;
     const double length = static_cast<double>(keys[span.second].time) - keys[span.first].time;
-    span.fraction = length > 0 ? static_cast<float>((ticks - keys[span.first].time) / length) : 0.0f;
+    span.fraction =
+        length > 0 ? static_cast<float>((ticks - keys[span.first].time) / length) : 0.0f;
     return span;
 }
 
@@ -47,10 +49,22 @@ Matrix QuaternionToMatrix(const Quaternion& q) {
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    return Matrix{1 - 2 * (yy + zz), 2 * (xy + wz),     2 * (xz - wy),     0,
-                  2 * (xy - wz),     1 - 2 * (xx + zz), 2 * (yz + wx),     0,
-                  2 * (xz + wy),     2 * (yz - wx),     1 - 2 * (xx + yy), 0,
-                  0,                 0,                 0,                 1};
+    return Matrix{1 - 2 * (yy + zz),
+                  2 * (xy + wz),
+                  2 * (xz - wy),
+                  0,
+                  2 * (xy - wz),
+                  1 - 2 * (xx + zz),
+                  2 * (yz + wx),
+                  0,
+                  2 * (xz + wy),
+                  2 * (yz - wx),
+                  1 - 2 * (xx + yy),
+                  0,
+                  0,
+                  0,
+                  0,
+                  1};
 }
 
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
@@ -88,8 +102,9 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
 
 void SortKeys(Animation& animation) {
     for (AnimationKey& key : animation.keys) {
-        std::stable_sort(key.keys.begin(), key.keys.end(),
-                         [](const TimedFloatKey& a, const TimedFloatKey& b) { return a.time < b.time; });
+        std::stable_sort(
+            key.keys.begin(), key.keys.end(),
+            [](const TimedFloatKey& a, const TimedFloatKey& b) { return a.time < b.time; });
     }
 }
 
@@ -97,8 +112,8 @@ bool SampleAnimation(const Animation& animation, double ticks, Matrix& local) {
     if (const AnimationKey* matrices = FindKeys(animation, 4)) {
         const KeySpan span = FindSpan(matrices->keys, ticks);
         for (int i = 0; i < 16; ++i) {
-            local[i] = Lerp(matrices->keys[span.first].values[i], matrices->keys[span.second].values[i],
-                            span.fraction);
+            local[i] = Lerp(matrices->keys[span.first].values[i],
+                            matrices->keys[span.second].values[i], span.fraction);
         }
         return true;
     }
@@ -113,12 +128,13 @@ bool SampleAnimation(const Animation& animation, double ticks, Matrix& local) {
         const KeySpan s = FindSpan(scales->keys, ticks);
         const auto& a = scales->keys[s.first].values;
         const auto& b = scales->keys[s.second].values;
-        scale = Vector3{Lerp(a[0], b[0], s.fraction), Lerp(a[1], b[1], s.fraction), Lerp(a[2], b[2], s.fraction)};
+        scale = Vector3{Lerp(a[0], b[0], s.fraction), Lerp(a[1], b[1], s.fraction),
+                        Lerp(a[2], b[2], s.fraction)};
     }
     if (rotations) {
         const KeySpan s = FindSpan(rotations->keys, ticks);
-        rotation = Slerp(KeyQuaternion(rotations->keys[s.first]), KeyQuaternion(rotations->keys[s.second]),
-                         s.fraction);
+        rotation = Slerp(KeyQuaternion(rotations->keys[s.first]),
+                         KeyQuaternion(rotations->keys[s.second]), s.fraction);
     }
     if (positions) {
         const KeySpan s = FindSpan(positions->keys, ticks);
@@ -143,7 +159,8 @@ double AnimationSetLength(const AnimationSet& set) {
     double length = 0;
     for (const Animation& animation : set.animations) {
         for (const AnimationKey& key : animation.keys) {
-            for (const TimedFloatKey& timed : key.keys) length = std::max<double>(length, timed.time);
+            for (const TimedFloatKey& timed : key.keys)
+                length = std::max<double>(length, timed.time);
         }
     }
     return length;

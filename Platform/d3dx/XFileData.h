@@ -116,9 +116,10 @@ struct Animation {
     std::string name;
     std::string frameName;
     std::vector<AnimationKey> keys;
-    // AnimationOptions: open/closed (1 = closed, the default: the animation loops) and the
-    // position quality (1 = linear). Absent options leave the defaults.
-    std::uint32_t openClosed = 1;
+    // AnimationOptions as written: open/closed (0 = closed, the default; 1 = open) and the
+    // position quality (0 = spline, 1 = linear). The loader's controller loops every set
+    // whatever they say.
+    std::uint32_t openClosed = 0;
     std::uint32_t positionQuality = 1;
     bool hasOptions = false;
     bool operator==(const Animation&) const = default;

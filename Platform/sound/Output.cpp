@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "Platform/sound/Mp3Decoder.h"
@@ -12,10 +13,16 @@ namespace sound {
 
 namespace {
 constexpr Uint16 kDeviceBufferFrames = 2048;  // about 46 ms
-}
+std::atomic<int> g_openOutputs{0};
+}  // namespace
+
+bool Output::AnyOpen() { return g_openOutputs.load() > 0; }
 
 std::unique_ptr<Output> Output::Open(std::string& error) {
-    if (ClockIsVirtual()) return std::unique_ptr<Output>(new Output(true));
+    if (ClockIsVirtual()) {
+        ++g_openOutputs;
+        return std::unique_ptr<Output>(new Output(true));
+    }
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no sound output: ") + SDL_GetError();
@@ -38,10 +45,12 @@ std::unique_ptr<Output> Output::Open(std::string& error) {
         return nullptr;
     }
     output->m_bufferFrames = obtained.samples;
+    ++g_openOutputs;
     return output;
 }
 
 Output::~Output() {
+    --g_openOutputs;
     if (m_virtual) return;
     {
         Lock lock(this);
@@ -74,7 +83,8 @@ void Output::Detach(Stream* stream) {
 
 void SDLCALL Output::Callback(void* self, Uint8* bytes, int length) {
     auto* output = static_cast<Output*>(self);
-    const std::size_t frames = static_cast<std::size_t>(length) / (sizeof(std::int16_t) * kOutputChannels);
+    const std::size_t frames =
+        static_cast<std::size_t>(length) / (sizeof(std::int16_t) * kOutputChannels);
     if (output->m_current)
         output->m_current->Fill(reinterpret_cast<std::int16_t*>(bytes), frames);
     else

@@ -25,6 +25,9 @@ public:
     Output& operator=(const Output&) = delete;
 
     bool IsVirtual() const { return m_virtual; }
+    // True while some output is open. Streams open only then, as with the sound libraries whose
+    // streams belong to a running sound system: without one the track is not even opened.
+    static bool AnyOpen();
     // Frames the device holds in its buffer: how far the heard sound lags the decoded sound.
     std::size_t BufferFrames() const { return m_bufferFrames; }
 

@@ -9,13 +9,29 @@
 
 namespace sound {
 
+namespace {
+// Milliseconds to the nearest: a position set in whole milliseconds (a seek, the virtual clock)
+// reads back as itself after its trip through frames.
+std::uint32_t FramesToMs(std::int64_t frames) {
+    return static_cast<std::uint32_t>((frames * 1000 + kOutputRate / 2) / kOutputRate);
+}
+
+bool OutputReady(std::string& error) {
+    if (Output::AnyOpen()) return true;
+    error = "the sound output is not open";
+    return false;
+}
+}  // namespace
+
 std::unique_ptr<Stream> Stream::FromMemory(const void* data, std::size_t size, std::string& error) {
+    if (!OutputReady(error)) return nullptr;
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromMemory(data, size, error);
     if (!decoder) return nullptr;
     return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
 }
 
 std::unique_ptr<Stream> Stream::FromFile(const char* path, std::string& error) {
+    if (!OutputReady(error)) return nullptr;
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromFile(path, error);
     if (!decoder) return nullptr;
     return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
@@ -71,7 +87,7 @@ void Stream::RestartPositionAt(std::int64_t frame) {
     m_deliveredBeforeLastFill = 0;
     m_lastFillTicks = SDL_GetPerformanceCounter();
     m_virtualStartMs = timeGetTime();
-    m_lastReportedMs = static_cast<std::uint32_t>(frame * 1000 / kOutputRate);
+    m_lastReportedMs = FramesToMs(frame);
 }
 
 void Stream::Fill(std::int16_t* out, std::size_t frames) {
@@ -86,16 +102,18 @@ void Stream::Fill(std::int16_t* out, std::size_t frames) {
 
 std::int64_t Stream::DevicePositionFrames() const {
     if (m_output->IsVirtual()) {
-        // The virtual clock is the sound card: the track runs exactly as fast as it does.
-        const std::uint32_t elapsedMs = timeGetTime() - m_virtualStartMs;
-        return m_baseFrame + static_cast<std::int64_t>(elapsedMs) * kOutputRate / 1000;
+        // The virtual clock is the sound card: the track runs exactly as fast as it does. A clock
+        // set back to before the start reads as the start, not as 49 days later.
+        const auto elapsedMs = static_cast<std::int32_t>(timeGetTime() - m_virtualStartMs);
+        return m_baseFrame + static_cast<std::int64_t>(std::max(elapsedMs, 0)) * kOutputRate / 1000;
     }
     // When the device asked for its latest block it still had about one buffer of earlier sound
     // to play; from then on it plays on at the output rate, up to the end of that earlier sound.
     const auto buffer = static_cast<std::int64_t>(m_output->BufferFrames());
     const auto elapsedTicks = SDL_GetPerformanceCounter() - m_lastFillTicks;
-    const auto elapsedFrames = static_cast<std::int64_t>(
-        static_cast<double>(elapsedTicks) * kOutputRate / static_cast<double>(SDL_GetPerformanceFrequency()));
+    const auto elapsedFrames =
+        static_cast<std::int64_t>(static_cast<double>(elapsedTicks) * kOutputRate /
+                                  static_cast<double>(SDL_GetPerformanceFrequency()));
     const std::int64_t heard = m_deliveredBeforeLastFill - buffer + std::min(elapsedFrames, buffer);
     return m_baseFrame + std::max<std::int64_t>(heard, 0);
 }
@@ -108,13 +126,11 @@ std::uint32_t Stream::PositionMs() {
         frame = DevicePositionFrames();
     }
     frame = std::min(frame, LengthFrames());
-    const auto ms = static_cast<std::uint32_t>(frame * 1000 / kOutputRate);
+    const std::uint32_t ms = FramesToMs(frame);
     m_lastReportedMs = std::max(m_lastReportedMs, ms);
     return m_lastReportedMs;
 }
 
-std::uint32_t Stream::LengthMs() const {
-    return static_cast<std::uint32_t>(LengthFrames() * 1000 / kOutputRate);
-}
+std::uint32_t Stream::LengthMs() const { return FramesToMs(LengthFrames()); }
 
 }  // namespace sound

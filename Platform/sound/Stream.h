@@ -16,7 +16,9 @@ namespace sound {
 class Stream {
 public:
     // The block must stay valid and unchanged while the stream exists; it is not copied.
-    static std::unique_ptr<Stream> FromMemory(const void* data, std::size_t size, std::string& error);
+    // Streams open only while a sound output is open (see Output::AnyOpen).
+    static std::unique_ptr<Stream> FromMemory(const void* data, std::size_t size,
+                                              std::string& error);
     static std::unique_ptr<Stream> FromFile(const char* path, std::string& error);
     ~Stream();
     Stream(const Stream&) = delete;
@@ -48,9 +50,9 @@ private:
 
     std::unique_ptr<Mp3Decoder> m_decoder;
     Output* m_output = nullptr;
-    std::int64_t m_baseFrame = 0;        // track frame where the position last restarted
-    std::int64_t m_delivered = 0;        // frames handed to the device since then
-    std::uint64_t m_lastFillTicks = 0;   // performance counter at the latest callback
+    std::int64_t m_baseFrame = 0;       // track frame where the position last restarted
+    std::int64_t m_delivered = 0;       // frames handed to the device since then
+    std::uint64_t m_lastFillTicks = 0;  // performance counter at the latest callback
     std::int64_t m_deliveredBeforeLastFill = 0;
     std::uint32_t m_virtualStartMs = 0;  // clock reading where the position last restarted
     std::uint32_t m_lastReportedMs = 0;  // keeps the position from running backwards

@@ -14,6 +14,8 @@ entity info_player_start origin "0 0 64" angle 90
 light 1 2 3  1 0.5 0.25  1.5 400
 box 0 0 0  64 32 16  textures/museum/wall scale 2 offset 4 8 +z textures/museum/floor_oak
 box 0 0 0  8 8 8  textures/museum/frame detail
+box 0 0 0  64 64 64  textures/common/hint hint
+fullbright textures/museum/effect_fire
 brush detail
   side 0 0 2 32 textures/museum/stone scale 0.5
   side 0 0 -1 0 nodraw
@@ -43,7 +45,7 @@ end
     EXPECT_EQ(d.lights[0].radius, 400);
     EXPECT_EQ(d.lights[0].colour, Vec3(1, 0.5, 0.25));
 
-    ASSERT_EQ(d.brushes.size(), 3u);
+    ASSERT_EQ(d.brushes.size(), 4u);
     const Brush& box = d.brushes[0];
     EXPECT_EQ(box.kind, BrushKind::Structural);
     ASSERT_EQ(box.sides.size(), 6u);
@@ -57,10 +59,14 @@ end
     EXPECT_EQ(box.sides[kBoxMinZ].projection.offsetV, 8);
     EXPECT_EQ(d.brushes[1].kind, BrushKind::Detail);
 
+    EXPECT_EQ(d.brushes[2].kind, BrushKind::Hint);
+    EXPECT_TRUE(d.IsFullBright("textures/museum/effect_fire"));
+    EXPECT_FALSE(d.IsFullBright("textures/museum/floor_oak"));
+
     // A side's plane is normalised together with its distance.
-    EXPECT_EQ(d.brushes[2].sides[0].normal, Vec3(0, 0, 1));
-    EXPECT_EQ(d.brushes[2].sides[0].dist, 16);
-    EXPECT_EQ(d.brushes[2].kind, BrushKind::Detail);
+    EXPECT_EQ(d.brushes[3].sides[0].normal, Vec3(0, 0, 1));
+    EXPECT_EQ(d.brushes[3].sides[0].dist, 16);
+    EXPECT_EQ(d.brushes[3].kind, BrushKind::Detail);
 
     ASSERT_EQ(d.meshes.size(), 1u);
     EXPECT_EQ(d.meshes[0].vertices.size(), 3u);

@@ -1,7 +1,10 @@
 #include "Platform/sound/Mp3Decoder.h"
 
 #include <gtest/gtest.h>
+#include <lame/lame.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +24,8 @@ const std::vector<std::uint8_t>& Sweep() {
 std::vector<std::int16_t> ReadAll(sound::Mp3Decoder& decoder) {
     std::vector<std::int16_t> pcm;
     std::vector<std::int16_t> chunk(1000 * 2);
-    while (std::size_t n = decoder.Read(chunk.data(), 1000)) pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<long>(n * 2));
+    while (std::size_t n = decoder.Read(chunk.data(), 1000))
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<long>(n * 2));
     return pcm;
 }
 
@@ -35,12 +39,85 @@ TEST(Mp3Decoder, DecodesExactlyTheEncodedLengthFromMemoryAndFromAFile) {
     const std::vector<std::int16_t> pcm = ReadAll(*fromMemory);
     EXPECT_EQ(static_cast<std::int64_t>(pcm.size() / 2), kFrames);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "havrenna_sweep.mp3").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(Sweep().data()), static_cast<std::streamsize>(Sweep().size()));
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "havrenna_sweep.mp3").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Sweep().data()),
+               static_cast<std::streamsize>(Sweep().size()));
     auto fromFile = sound::Mp3Decoder::FromFile(path.c_str(), error);
     ASSERT_TRUE(fromFile) << error;
     EXPECT_EQ(ReadAll(*fromFile), pcm);
     std::remove(path.c_str());
+}
+
+// Files from elsewhere often carry tags: an ID3v2 block before the stream and a 128-byte ID3v1
+// block at its end. Neither may change the sound or its length.
+TEST(Mp3Decoder, TagsBeforeAndAfterTheStreamAreNotSound) {
+    std::string error;
+    auto plain = sound::Mp3Decoder::FromMemory(Sweep().data(), Sweep().size(), error);
+    ASSERT_TRUE(plain) << error;
+    const std::vector<std::int16_t> pcm = ReadAll(*plain);
+
+    // "ID3", version 3.0, no flags, a 20-byte body as a syncsafe size, then a title frame.
+    std::vector<std::uint8_t> id3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+    const char frame[] = {'T', 'I', 'T', '2', 0,   0,   0,   10,  0,   0,
+                          0,   'Z', 'e', 'l', 't', 'i', 'n', ' ', '3', '2'};
+    id3v2.insert(id3v2.end(), frame, frame + sizeof frame);
+    std::vector<std::uint8_t> id3v1(128, 0);
+    const char title[] = "TAGZeltin";
+    std::copy(title, title + 9, id3v1.begin());
+
+    std::vector<std::uint8_t> tagged = id3v2;
+    tagged.insert(tagged.end(), Sweep().begin(), Sweep().end());
+    tagged.insert(tagged.end(), id3v1.begin(), id3v1.end());
+    auto decoder = sound::Mp3Decoder::FromMemory(tagged.data(), tagged.size(), error);
+    ASSERT_TRUE(decoder) << error;
+    EXPECT_EQ(decoder->LengthFrames(), kFrames);
+    EXPECT_EQ(ReadAll(*decoder), pcm);
+    ASSERT_TRUE(decoder->Seek(kFrames - 1000));
+    EXPECT_EQ(ReadAll(*decoder).size(), 1000u * 2);
+}
+
+// -m files come in other rates and in mono: every one plays as 44.1 kHz stereo, with a length
+// that matches what it decodes to.
+TEST(Mp3Decoder, OtherRatesAndMonoBecomeStereoAtTheOutputRate) {
+    const struct { int rate, channels; } cases[] = {{48000, 1}, {48000, 2}, {32000, 2}, {22050, 1}};
+    for (const auto& c : cases) {
+        lame_global_flags* lame = lame_init();
+        lame_set_in_samplerate(lame, c.rate);
+        lame_set_out_samplerate(lame, c.rate);
+        lame_set_num_channels(lame, c.channels);
+        lame_set_mode(lame, c.channels == 1 ? MONO : JOINT_STEREO);
+        lame_set_brate(lame, 128);
+        lame_set_write_id3tag_automatic(lame, 0);
+        ASSERT_GE(lame_init_params(lame), 0);
+        const int frames = 2 * c.rate;  // two seconds
+        std::vector<float> tone(static_cast<std::size_t>(frames));
+        for (int i = 0; i < frames; ++i)
+            tone[static_cast<std::size_t>(i)] = 0.3f * std::sin(0.05f * static_cast<float>(i));
+        std::vector<unsigned char> mp3(static_cast<std::size_t>(frames) * 2 + 7200);
+        int size = lame_encode_buffer_ieee_float(lame, tone.data(), tone.data(), frames, mp3.data(),
+                                                 static_cast<int>(mp3.size()));
+        size += lame_encode_flush(lame, mp3.data() + size, static_cast<int>(mp3.size()) - size);
+        mp3.resize(static_cast<std::size_t>(size));
+        std::vector<unsigned char> tag(2880);
+        const std::size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
+        std::copy(tag.begin(), tag.begin() + static_cast<long>(tagSize), mp3.begin());
+        lame_close(lame);
+
+        std::string error;
+        auto decoder = sound::Mp3Decoder::FromMemory(mp3.data(), mp3.size(), error);
+        ASSERT_TRUE(decoder) << c.rate << " Hz: " << error;
+        EXPECT_NEAR(static_cast<double>(decoder->LengthFrames()), 2.0 * sound::kOutputRate, 4.0)
+            << c.rate;
+        const std::vector<std::int16_t> pcm = ReadAll(*decoder);
+        EXPECT_EQ(static_cast<std::int64_t>(pcm.size() / 2), decoder->LengthFrames()) << c.rate;
+        if (c.channels == 1) {
+            bool same = true;
+            for (std::size_t i = 0; i < pcm.size(); i += 2) same = same && pcm[i] == pcm[i + 1];
+            EXPECT_TRUE(same) << "mono plays on both sides alike";
+        }
+    }
 }
 
 // A seek must land on the very sample asked for: what follows it is what a straight decode
@@ -56,10 +133,12 @@ TEST(Mp3Decoder, SeeksLandOnTheirSample) {
         ASSERT_TRUE(decoder->Seek(target));
         std::vector<std::int16_t> got(400 * 2);
         const std::size_t n = decoder->Read(got.data(), 400);
-        const std::size_t expected = std::min<std::size_t>(400, static_cast<std::size_t>(kFrames - target));
+        const std::size_t expected =
+            std::min<std::size_t>(400, static_cast<std::size_t>(kFrames - target));
         ASSERT_EQ(n, expected) << "after a seek to " << target;
         const auto from = straight.begin() + static_cast<long>(target * 2);
-        EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(n * 2), from)) << "seek to " << target;
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(n * 2), from))
+            << "seek to " << target;
     }
     // Past the end clamps to the end: nothing more to read.
     ASSERT_TRUE(decoder->Seek(kFrames + 10000));
@@ -100,9 +179,11 @@ TEST(Mp3Decoder, RefusesWhatIsNotAnMp3StreamWithAReason) {
 TEST(Mp3Decoder, DamagedStreamsDecodeWhatTheyCanAndEnd) {
     const std::vector<std::uint8_t>& good = Sweep();
     std::vector<std::vector<std::uint8_t>> damaged;
-    damaged.emplace_back(good.begin(), good.begin() + static_cast<long>(good.size() / 2));  // cut short
+    damaged.emplace_back(good.begin(),
+                         good.begin() + static_cast<long>(good.size() / 2));  // cut short
     damaged.push_back(good);
-    for (std::size_t i = good.size() / 3; i < good.size() / 3 + 3000; ++i) damaged.back()[i] ^= 0x5A;  // garbled middle
+    for (std::size_t i = good.size() / 3; i < good.size() / 3 + 3000; ++i)
+        damaged.back()[i] ^= 0x5A;  // garbled middle
     damaged.push_back(good);
     for (std::size_t i = 0; i < 200; ++i) damaged.back()[i] = 0;  // information frame wiped
     for (const auto& bytes : damaged) {

@@ -1,0 +1,262 @@
+// Loading the level: the music player, the level bytes (checked before anything trusts them),
+// the geometry rewritten into level space, the effect screens and level textures, the
+// lightmaps, the tree and its visibility, the face order and buffers, and the camera.
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "Code/BSP/MP3PlyBk.h"
+#include "Code/BSP/qx_Bsp.h"
+#include "Code/Core/DataBuffer.h"
+#include "Code/Core/kvUtility.h"
+#include "Platform/system/ByteCursor.h"
+#include "Platform/system/Resources.h"
+
+#include "Code/BSP/qxLoaderBar.h"
+
+namespace {
+
+// One step of the loading bar; without a bar on screen nothing moves.
+void AdvanceLoaderBar() {
+    qxLoaderBar::Advance();
+}
+
+void AllocationFailed(const char* array) {
+    const std::string text =
+        std::string("Sorry!\nFailure to allocate memory for ") + array +
+        " in Load BSP routine.\nYou might not have enough ram for the demo!\nClose some "
+        "applications and try again.\nCritical Failure!\nApplication will now exit.";
+    kvErrorBox(text.c_str(), E_FAIL);
+}
+
+// Allocates `count` records into `array`, or shows the allocation box named `name`.
+template <class T>
+bool Allocate(T*& array, int count, const char* name) {
+    array = new (std::nothrow) T[static_cast<std::size_t>(count > 0 ? count : 0)];
+    if (!array) AllocationFailed(name);
+    return array != nullptr;
+}
+
+// The records of one lump; the file was checked, so the lump lies inside it.
+ByteCursor Lump(const std::uint8_t* data, const BspFileLayout& layout, int index) {
+    const BspLump& lump = layout.lumps[index];
+    return ByteCursor(data + lump.offset, static_cast<std::size_t>(lump.length));
+}
+
+template <class T>
+bool CopyRecords(const std::uint8_t* data, const BspFileLayout& layout, int index, T* out,
+                 int count) {
+    ByteCursor lump = Lump(data, layout, index);
+    return lump.readBytes(out, static_cast<std::uint64_t>(count) * sizeof(T));
+}
+
+const char* const kLevelDataFailure =
+    "Failure to load the BSP Data.\nExe is corrupted or manual switches are set "
+    "wrong.\nApplication will now exit.\n";
+
+}  // namespace
+
+bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* techFile, const char* cameraFile,
+                     const char* butterflyFile, float gamma) {
+    kvTrace("Entry:", __FILE__, "LoadBSP", __LINE__);
+    m_pMusic = kvCreateMusic(musicFile);
+    AdvanceLoaderBar();
+    m_fGamma = gamma;
+
+    CDataBuffer level;
+    if (bspFile) {
+        kvLog("Loading bsp from disk", 0);
+    } else {
+        kvLog("Loading bsp from resource", 0);
+    }
+    if (!level.Load(bspFile, "redesign_v3.bsp", "BSP")) {
+        kvLog("Could not find BSP Data file!", 0);
+        kvErrorBox(kLevelDataFailure, E_FAIL);
+        return false;
+    }
+    // A level may come from any file: nothing below runs on bytes the checks refused.
+    BspFileLayout layout;
+    std::string problem;
+    if (!ValidateBspFile(level.GetData(), level.GetSize(), layout, problem)) {
+        kvLogText("The BSP Data is damaged: ", problem.c_str(), "", "", "");
+        kvErrorBox(kLevelDataFailure, E_FAIL);
+        return false;
+    }
+    AdvanceLoaderBar();
+
+    const std::uint8_t* data = level.GetData();
+    BspTexture* pTextures = nullptr;
+    std::uint8_t* pLightmaps = nullptr;
+    const bool loaded = LoadGeometry(data, layout, pTextures, pLightmaps) &&
+                        InitEffects(butterflyFile) && LoadTextures(pTextures, bspFile != nullptr) &&
+                        LoadLightmaps(data, layout, pLightmaps);
+    delete[] pTextures;
+    delete[] pLightmaps;
+    if (!loaded || !LoadTreeAndVisibility(data, layout)) return false;
+
+    if (!m_FaceVisible.Resize(m_nFaces)) {
+        AllocationFailed("m_FaceVisible");
+        return false;
+    }
+    // Faces without a lightmap of their own (negative or past the file's) use the full-bright one.
+    for (int f = 0; f < m_nFaces; ++f) {
+        if (m_pFace[f].lightmap > m_nLightmaps || m_pFace[f].lightmap < 0)
+            m_pFace[f].lightmap = m_nLightmaps;
+    }
+    if (FAILED(CreateLightmapFullBrightTexture(m_nLightmaps, kBspLightmapSize, kBspLightmapSize)))
+        return false;
+    ++m_nLightmaps;
+
+    if (!InitRenderStructs()) return false;
+    AdvanceLoaderBar();
+
+    if (FAILED(m_camera.Init(techFile, cameraFile, m_pMusic))) {
+        kvErrorBox(
+            "Failure to init the Camera System.\nPossibly a corrupt exe, or bad command line "
+            "parameters.\n"
+            "Please re-run with -d to generate qx_log.txt, and examine for the cause.",
+            E_FAIL);
+        return false;
+    }
+    AdvanceLoaderBar();
+    kvTrace("Exit:", __FILE__, "LoadBSP", __LINE__);
+    return true;
+}
+
+bool QX_BSP::LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout,
+                          BspTexture*& pTextures, std::uint8_t*& pLightmaps) {
+    m_nVerts = layout.nVerts;
+    if (!Allocate(m_pVerts, m_nVerts, "m_pVerts")) return false;
+    m_nFaces = layout.nFaces;
+    if (!Allocate(m_pFace, m_nFaces, "m_pFace")) return false;
+    m_nMeshIndices = layout.nMeshVerts;
+    if (!Allocate(m_pMeshIndices32, m_nMeshIndices, "m_pMeshIndices32")) return false;
+    m_nLightmaps = layout.nLightmaps;
+    if (!Allocate(pLightmaps, m_nLightmaps * kBspLightmapBytes, "pLightmaps")) return false;
+    m_nTextures = layout.nTextures;
+    if (!Allocate(pTextures, m_nTextures, "pTextures")) return false;
+
+    CopyRecords(data, layout, kLumpVertices, m_pVerts, m_nVerts);
+    for (int i = 0; i < m_nVerts; ++i) RewriteVertexToLevelSpace(m_pVerts[i]);
+    CopyRecords(data, layout, kLumpFaces, m_pFace, m_nFaces);
+    CopyRecords(data, layout, kLumpMeshVerts, m_pMeshIndices32, m_nMeshIndices);
+    CopyRecords(data, layout, kLumpTextures, pTextures, m_nTextures);
+    return true;
+}
+
+bool QX_BSP::InitEffects(const char* butterflyFile) {
+    if (!m_effectMgr.Init()) {
+        kvErrorBox(
+            "Critical problem with Effect Manager.\nPlease re-run with -d switch to generate "
+            "qx_log.txt.\n"
+            "Examine the log file for the cause.\nApplication will exit now.",
+            E_FAIL);
+        return false;
+    }
+    if (m_effectDispatch.Init(butterflyFile) < 0) {
+        kvErrorBox(
+            "Critical problem with Effect Dispatch.\nPlease re-run with -d switch to generate "
+            "qx_log.txt.\n"
+            "Examine the log file for the cause.\nApplication will exit now.",
+            E_FAIL);
+        return false;
+    }
+    return true;
+}
+
+bool QX_BSP::LoadTextures(BspTexture* pTextures, bool fromDisk) {
+    const struct {
+        CBitArray& bits;
+        const char* name;
+    } textureBits[] = {{m_TextureUsage, "m_TextureUsage"},
+                       {m_TextureIsDynamic, "m_TextureIsDynamic"},
+                       {m_TextureIsButterflyText, "m_TextureIsButterflyText"}};
+    for (const auto& entry : textureBits) {
+        if (!entry.bits.Resize(m_nTextures)) {
+            AllocationFailed(entry.name);
+            return false;
+        }
+    }
+
+    for (int j = 0; j < m_nTextures; ++j) {
+        char* name = pTextures[j].name;
+        name[sizeof(pTextures[j].name) - 1] = '\0';  // a name that fills its field still ends
+        if (m_effectMgr.IsEffectTexture(name)) {
+            m_TextureIsDynamic.Set(j);
+            m_effectMgr.RegisterEffect(name, j);
+            if (FAILED(m_effectMgr.CreateDynamicTexture(j, &m_textures[j]))) {
+                kvErrorBox(
+                    "Failure to create a dynamic texture in QX_BSP.\nPlease try in a lower video "
+                    "resolution, "
+                    "new video card driver, and/or a different video card.\nThe application will "
+                    "now exit.",
+                    E_FAIL);
+                return false;
+            }
+            continue;
+        }
+        if (m_effectDispatch.IsButterflyText(name)) {
+            m_effectDispatch.RegisterButterflyText(name, j);
+            m_TextureIsButterflyText.Set(j);
+        }
+        if (!LoadTextureImage(j, name, fromDisk)) return false;
+    }
+    return true;
+}
+
+bool QX_BSP::LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout,
+                           std::uint8_t* pLightmaps) {
+    ByteCursor lump = Lump(data, layout, kLumpLightmaps);
+    for (int i = 0; i < m_nLightmaps; ++i) {
+        std::uint8_t* slot = pLightmaps + static_cast<std::size_t>(i) * kBspLightmapBytes;
+        lump.readBytes(slot, kBspLightmapBytes);
+        if (FAILED(CreateLightmapTexture(i, slot, kBspLightmapSize, kBspLightmapSize)))
+            return false;
+    }
+    return true;
+}
+
+bool QX_BSP::LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout& layout) {
+    m_nNodes = layout.nNodes;
+    m_pNodes = new (std::nothrow) BspNode[static_cast<std::size_t>(m_nNodes)];
+    if (!m_pNodes) {
+        kvErrorBox(
+            "Sorry! Failure to allocate memory for m_pNodes in Load BSP routine.\nYou might not "
+            "have enough "
+            "ram for the demo!\nClose some applications and try again.\nCritical "
+            "Failure!\nApplication will "
+            "now exit.",
+            E_FAIL);
+        return false;
+    }
+    CopyRecords(data, layout, kLumpNodes, m_pNodes, m_nNodes);
+
+    m_nLeafs = layout.nLeafs;
+    if (!Allocate(m_pLeafs, m_nLeafs, "m_pLeafs")) return false;
+    CopyRecords(data, layout, kLumpLeafs, m_pLeafs, m_nLeafs);
+    for (int i = 0; i < m_nLeafs; ++i) RewriteLeafToLevelSpace(m_pLeafs[i]);
+
+    m_nLeafFaces = layout.nLeafFaces;
+    if (!Allocate(m_pLeafFaces, m_nLeafFaces, "m_pLeafFaces")) return false;
+    CopyRecords(data, layout, kLumpLeafFaces, m_pLeafFaces, m_nLeafFaces);
+
+    m_nPlanes = layout.nPlanes;
+    if (!Allocate(m_pPlanes, m_nPlanes, "m_pPlanes")) return false;
+    CopyRecords(data, layout, kLumpPlanes, m_pPlanes, m_nPlanes);
+    for (int i = 0; i < m_nPlanes; ++i) RewritePlaneToLevelSpace(m_pPlanes[i]);
+
+    m_pVisBits = nullptr;
+    m_nClusters = 0;
+    m_bytesPerCluster = 0;
+    if (layout.hasVisibility) {
+        m_nClusters = layout.nClusters;
+        m_bytesPerCluster = layout.bytesPerCluster;
+        if (!Allocate(m_pVisBits, m_nClusters * m_bytesPerCluster, "m_pVisBits")) return false;
+        ByteCursor rows = Lump(data, layout, kLumpVisibility);
+        rows.skip(8);
+        rows.readBytes(m_pVisBits, static_cast<std::uint64_t>(m_nClusters) *
+                                       static_cast<std::uint64_t>(m_bytesPerCluster));
+    }
+    return true;
+}

@@ -1,0 +1,121 @@
+#include "Platform/d3d9/Buffers.h"
+
+#include <cstring>
+
+#include "Platform/d3d9/Device.h"
+
+BufferStorage::BufferStorage(Device* device, GLenum target, UINT length, DWORD usage)
+    : device_(device), target_(target), bytes_(length, 0) {
+    device_->Activate();
+    glGenBuffers(1, &name_);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+    glBufferData(GL_COPY_WRITE_BUFFER, length, bytes_.data(),
+                 (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
+BufferStorage::~BufferStorage() {
+    device_->Activate();
+    glDeleteBuffers(1, &name_);
+}
+
+HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    if (!data || locked_) return D3DERR_INVALIDCALL;
+    const UINT length = Length();
+    if (offset > length) return D3DERR_INVALIDCALL;
+    if (size == 0) size = length - offset;
+    if (size > length - offset) return D3DERR_INVALIDCALL;
+    locked_ = true;
+    readOnly_ = (flags & D3DLOCK_READONLY) != 0;
+    discard_ = (flags & D3DLOCK_DISCARD) != 0;
+    lockBegin_ = offset;
+    lockEnd_ = offset + size;
+    *data = bytes_.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT BufferStorage::Unlock() {
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    if (readOnly_) return D3D_OK;
+    lastBegin_ = lockBegin_;
+    lastEnd_ = lockEnd_;
+    if (!device_->Activate()) return D3DERR_DRIVERINTERNALERROR;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+    if (discard_) {
+        // A discarded buffer gets new storage: the draws still reading the old one need not wait.
+        glBufferData(GL_COPY_WRITE_BUFFER, Length(), bytes_.data(), GL_DYNAMIC_DRAW);
+    } else if (lockEnd_ > lockBegin_) {
+        glBufferSubData(GL_COPY_WRITE_BUFFER, lockBegin_, lockEnd_ - lockBegin_,
+                        bytes_.data() + lockBegin_);
+    }
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : DeviceChild(device, true),
+      storage_(device, GL_ARRAY_BUFFER, length, usage),
+      usage_(usage),
+      fvf_(fvf),
+      pool_(pool) {}
+
+HRESULT VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             VertexBuffer** buffer) {
+    if (!buffer || length == 0) return D3DERR_INVALIDCALL;
+    *buffer = new VertexBuffer(device, length, usage, fvf, pool);
+    return D3D_OK;
+}
+
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = D3DVERTEXBUFFER_DESC{
+        D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.Length(), fvf_};
+    return D3D_OK;
+}
+
+IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : DeviceChild(device, true),
+      storage_(device, GL_ELEMENT_ARRAY_BUFFER, length, usage),
+      usage_(usage),
+      format_(format),
+      pool_(pool) {}
+
+HRESULT IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFORMAT format,
+                            D3DPOOL pool, IndexBuffer** buffer) {
+    if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    *buffer = new IndexBuffer(device, length, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = D3DINDEXBUFFER_DESC{format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, storage_.Length()};
+    return D3D_OK;
+}
+
+HRESULT IndexBuffer::Unlock() {
+    const HRESULT hr = storage_.Unlock();
+    if (FAILED(hr)) return hr;
+    const UINT size = IndexSize();
+    const UINT first = storage_.LastWriteBegin() / size;
+    const UINT end = storage_.LastWriteEnd() / size;
+    if (end > first) {
+        const UINT written = MaxIndexIn(first, end - first);
+        if (written > maxIndex_) maxIndex_ = written;
+    }
+    return D3D_OK;
+}
+
+UINT IndexBuffer::MaxIndexIn(UINT first, UINT count) const {
+    const BYTE* bytes = storage_.Bytes();
+    const UINT size = IndexSize();
+    UINT largest = 0;
+    for (UINT i = first; i < first + count; ++i) {
+        std::uint32_t index = 0;
+        std::memcpy(&index, bytes + static_cast<std::size_t>(i) * size, size);
+        if (index > largest) largest = index;
+    }
+    return largest;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// How each surface format is laid out in memory and stored in OpenGL.
+
+#include <cstddef>
+
+#include "Platform/d3d9/Gl.h"
+#include "Platform/d3d9/d3d9.h"
+
+struct FormatInfo {
+    D3DFORMAT format;
+    bool compressed;    // 4x4 blocks of blockBytes each
+    UINT bytesPerUnit;  // bytes per texel, or per 4x4 block when compressed
+    GLenum internalFormat;
+    GLenum uploadFormat;  // unused for compressed formats
+    GLenum uploadType;
+    bool opaque;      // no alpha channel: samples and reads give alpha 1
+    bool renderable;  // can be a render target or back buffer
+};
+
+// Null for formats this layer does not store.
+const FormatInfo* FindFormat(D3DFORMAT format);
+
+// Bytes from one row (of texels, or of blocks when compressed) to the next.
+UINT RowPitch(const FormatInfo& info, UINT width);
+// Number of rows (of blocks when compressed) in a level of the given height.
+UINT RowCount(const FormatInfo& info, UINT height);
+std::size_t LevelBytes(const FormatInfo& info, UINT width, UINT height);
+
+// Levels of a full chain down to 1x1.
+UINT FullMipCount(UINT width, UINT height);

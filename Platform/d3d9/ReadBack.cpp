@@ -1,0 +1,49 @@
+// Reading what a device drew, and writing it as PNG.
+
+#include <png.h>
+
+#include "Platform/d3d9/Device.h"
+
+HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
+    if (!surface || !image) return D3DERR_INVALIDCALL;
+    auto* ours = static_cast<Surface*>(surface);
+    Texture* texture = ours->GetTexture();
+    if (!texture->Format().renderable) return D3DERR_INVALIDCALL;
+    Device* device = texture->GetOwner();
+    if (!device->Activate()) return D3DERR_DRIVERINTERNALERROR;
+    image->width = ours->Width();
+    image->height = ours->Height();
+    image->pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);
+    // Rows are stored top-down already; BGRA bytes are A8R8G8B8 words on this machine.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ours->ColourFramebuffer());
+    glReadPixels(0, 0, static_cast<GLsizei>(image->width), static_cast<GLsizei>(image->height),
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image->pixels.data());
+    device->InvalidateTarget();
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+HRESULT ReadBackBuffer(IDirect3DDevice9* device, ArgbImage* image) {
+    if (!device) return D3DERR_INVALIDCALL;
+    return ReadSurface(static_cast<Device*>(device)->BackBuffer(), image);
+}
+
+HRESULT WritePng(const ArgbImage& image, const std::string& path) {
+    if (image.width == 0 || image.height == 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+        return E_INVALIDARG;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.width;
+    png.height = image.height;
+    png.format = PNG_FORMAT_BGRA;
+    const int ok = png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(),
+                                           static_cast<png_int_32>(image.width * 4), nullptr);
+    png_image_free(&png);
+    return ok ? S_OK : E_FAIL;
+}
+
+HRESULT SetDeviceLossState(IDirect3DDevice9* device, DeviceLossState state) {
+    if (!device) return D3DERR_INVALIDCALL;
+    static_cast<Device*>(device)->SetLossState(state);
+    return D3D_OK;
+}

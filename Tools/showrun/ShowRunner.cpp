@@ -1,0 +1,81 @@
+#include "Tools/showrun/ShowRunner.h"
+
+#include <cmath>
+
+#include "Code/BSP/LevelPlatform.h"
+#include "Code/BSP/qx_Bsp.h"
+#include "Platform/system/Clock.h"
+
+#if __has_include("Code/BSP/d3d_main.h")
+#include "Code/BSP/d3d_main.h"
+#define HAVRENNA_HAS_BASE_STATE 1
+#endif
+
+namespace {
+
+// The virtual clock's reading when the show starts; the show's second s is at kStartMs + 1000 s.
+constexpr DWORD kStartMs = 10000;
+
+}  // namespace
+
+ShowRunner::ShowRunner() = default;
+
+ShowRunner::~ShowRunner() { Close(); }
+
+HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
+    Close();
+    HRESULT hr = CreateHeadlessDevice(options.width, options.height, D3DFMT_X8R8G8B8, &m_device);
+    if (FAILED(hr)) return hr;
+    m_previousDevice = g_d3d_device;
+    g_d3d_device = m_device;
+    ClockUseVirtual(kStartMs);
+    m_clockTaken = true;
+
+    m_level = std::make_unique<QX_BSP>();
+    if (!m_level->LoadBSP(files.level, files.music, files.beats, files.cameraPath,
+                          files.butterflyPath, options.gamma))
+        return E_FAIL;
+#ifdef HAVRENNA_HAS_BASE_STATE
+    // The render state every drawing class starts from, as the shell sets it after loading.
+    hr = init_base_state();
+    if (FAILED(hr)) return hr;
+#endif
+    hr = m_level->Init_State_Block(options.mipmapping);
+    if (FAILED(hr)) return hr;
+    m_level->StartMusic();
+    return S_OK;
+}
+
+void ShowRunner::SetTime(float seconds) {
+    const double ms = std::floor(static_cast<double>(seconds) * 1000.0 + 0.5);
+    ClockSetVirtual(kStartMs + static_cast<DWORD>(ms < 0 ? 0 : ms));
+}
+
+HRESULT ShowRunner::RenderFrame(float seconds) {
+    if (!m_level) return E_FAIL;
+    SetTime(seconds);
+    return m_level->RenderLevel();
+}
+
+HRESULT ShowRunner::RenderFrame(float seconds, ArgbImage* image) {
+    const HRESULT hr = RenderFrame(seconds);
+    if (FAILED(hr)) return hr;
+    return ReadBackBuffer(m_device, image);
+}
+
+void ShowRunner::Close() {
+    if (m_level) {
+        m_level->EndMusic();
+        m_level.reset();
+    }
+    if (m_device) {
+        g_d3d_device = m_previousDevice;
+        m_device->Release();
+        m_device = nullptr;
+        m_previousDevice = nullptr;
+    }
+    if (m_clockTaken) {
+        ClockUseReal();
+        m_clockTaken = false;
+    }
+}

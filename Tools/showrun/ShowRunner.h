@@ -1,0 +1,55 @@
+#pragma once
+// The show without a window: the embedded show, or the files the command line can name, is
+// loaded on a headless device with the virtual clock, and any moment of it is drawn by the
+// level's own per-frame code and read back as an image.
+
+#include <memory>
+
+#include "Platform/d3d9/HeadlessDevice.h"
+
+class QX_BSP;
+
+// The files of -b, -m, -t, -c and -y; null for the embedded item.
+struct ShowFiles {
+    const char* level = nullptr;
+    const char* music = nullptr;
+    const char* beats = nullptr;
+    const char* cameraPath = nullptr;
+    const char* butterflyPath = nullptr;
+};
+
+struct ShowOptions {
+    UINT width = 640;
+    UINT height = 480;
+    float gamma = 1.0f;      // the settings' gamma level
+    bool mipmapping = true;  // the settings' trilinear filtering
+};
+
+class ShowRunner {
+public:
+    ShowRunner();
+    ~ShowRunner();
+    ShowRunner(const ShowRunner&) = delete;
+    ShowRunner& operator=(const ShowRunner&) = delete;
+
+    // Creates the device (it becomes g_d3d_device until Close), switches to the virtual clock,
+    // loads the level, records its state and starts the show at second 0.
+    HRESULT Open(const ShowFiles& files, const ShowOptions& options);
+    // Sets the clock so that the camera's next update reads `seconds` of show time.
+    void SetTime(float seconds);
+    // Sets the show clock to `seconds` and draws that frame; the result of the frame.
+    HRESULT RenderFrame(float seconds);
+    // The same, then reads the frame back.
+    HRESULT RenderFrame(float seconds, ArgbImage* image);
+    // Ends the music, destroys the level, releases the device and returns to the real clock.
+    void Close();
+
+    QX_BSP& Level() { return *m_level; }
+    IDirect3DDevice9* Device() const { return m_device; }
+
+private:
+    IDirect3DDevice9* m_device = nullptr;
+    IDirect3DDevice9* m_previousDevice = nullptr;
+    std::unique_ptr<QX_BSP> m_level;
+    bool m_clockTaken = false;
+};

@@ -1,0 +1,235 @@
+// The camera's clock, its restart key, the end of the show, and reading and saving paths.
+
+#include "Code/BSP/Camera.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Code/BSP/qx_Bsp.h"
+#include "Platform/system/Clock.h"
+#include "Platform/system/Window.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+void WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+std::vector<char> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A path file: `n` position points then `n` target points, each coordinate distinct.
+std::vector<float> PathFloats(int n) {
+    std::vector<float> floats;
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < n * 3; ++i) floats.push_back(static_cast<float>(half * 1000 + i));
+    return floats;
+}
+
+class VirtualClock : public ::testing::Test {
+protected:
+    void SetUp() override { ClockUseVirtual(500000); }
+    void TearDown() override { ClockUseReal(); }
+};
+
+}  // namespace
+
+TEST_F(VirtualClock, RestartKeyStartsSixSecondsBeforeTheSelectedPoint) {
+    const struct {
+        int editIndex;
+        float expectedTime;
+    } cases[] = {{100, 94.0f}, {7, 1.0f}, {6, 0.0f}, {5, 0.0f}, {0, 0.0f}};
+    for (const auto& c : cases) {
+        CCamera camera;
+        camera.Start();
+        ClockAdvanceVirtual(30000);
+        camera.m_mode = CAM_HOLD;
+        camera.m_editIndex = c.editIndex;
+        camera.m_beatIndex = 9;
+        camera.m_beat.gap[0] = 218.7f;
+        camera.RestartPlay();
+        EXPECT_EQ(camera.m_mode, CAM_PLAY);
+        EXPECT_EQ(camera.m_beatIndex, 0);
+        EXPECT_EQ(camera.m_beatStart, 218.7f);
+        EXPECT_FLOAT_EQ(camera.Update(0), c.expectedTime) << "edit index " << c.editIndex;
+    }
+}
+
+TEST_F(VirtualClock, ShowEndsOnlyAfterThreeHundredTwentySeconds) {
+    auto level = std::make_unique<QX_BSP>();
+    level->m_camera.Start();
+    ClockAdvanceVirtual(320000);
+    level->m_camera.Update(0);
+    EXPECT_EQ(level->m_camera.m_fTime, 320.0f);
+    EXPECT_FALSE(level->IsFinished());
+    ClockAdvanceVirtual(1);
+    level->m_camera.Update(0);
+    EXPECT_TRUE(level->IsFinished());
+}
+
+TEST_F(VirtualClock, FollowsThePathAtOneControlPointPerSecond) {
+    TempDir dir;
+    // Position points along x at 0, 6, 12, ...; targets 100 units ahead of them.
+    std::vector<float> floats;
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 8; ++i)
+            floats.insert(floats.end(), {6.0f * i + 100.0f * half, 50.0f, 0.0f});
+    WriteFile(dir.path() / "camera.path", floats.data(), floats.size() * sizeof(float));
+    WriteFile(dir.path() / "beats.txt", "1000 0 1", 8);
+    CCamera camera;
+    ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), (dir.path() / "camera.path").c_str(),
+                          nullptr),
+              S_OK);
+    camera.Start();
+    ClockAdvanceVirtual(2000);
+    camera.Update(0);
+    EXPECT_FLOAT_EQ(camera.m_vPos.x, 18.0f);  // weights 1, 4, 1 over points 2..4
+    EXPECT_FLOAT_EQ(camera.m_vPos.y, 50.0f);
+    // Looking along +x in render space: a point ahead on the path is in front of the eye.
+    D3DXVECTOR3 ahead(60.0f, 50.0f, 0.0f), eye;
+    D3DXVec3TransformCoord(&eye, &ahead, &camera.m_matView);
+    EXPECT_GT(eye.z, 0.0f);
+}
+
+TEST(CameraInit, ShortPathFileGivesFourPointsAtTheOriginAndMissingFilesFail) {
+    TempDir dir;
+    const auto beats = dir.path() / "beats.txt";
+    WriteFile(beats, "5 10 1", 6);
+    const std::vector<char> shortPath(36, 1);
+    WriteFile(dir.path() / "short.path", shortPath.data(), shortPath.size());
+
+    CCamera camera;
+    ASSERT_EQ(camera.Init(beats.c_str(), (dir.path() / "short.path").c_str(), nullptr), S_OK);
+    for (const CSpline* path : {&camera.m_posPath, &camera.m_lookPath}) {
+        ASSERT_EQ(path->m_nPoints, 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(path->m_pPoints[i].x, 0.0f);
+    }
+    CCamera noPath, noBeats;
+    EXPECT_EQ(noPath.Init(beats.c_str(), (dir.path() / "missing.path").c_str(), nullptr), E_FAIL);
+    EXPECT_EQ(noBeats.Init((dir.path() / "missing.txt").c_str(),
+                           (dir.path() / "short.path").c_str(), nullptr),
+              E_FAIL);
+}
+
+TEST(CameraSave, EditedPathsReplaceTheFileWholeAndLoadAgain) {
+    TempDir dir;
+    const auto beats = dir.path() / "beats.txt";
+    const auto path = dir.path() / "camera.path";
+    WriteFile(beats, "5 10 1", 6);
+    const std::vector<float> original = PathFloats(5);
+    WriteFile(path, original.data(), original.size() * sizeof(float));
+    {
+        CCamera camera;
+        ASSERT_EQ(camera.Init(beats.c_str(), path.c_str(), nullptr), S_OK);
+        camera.m_posPath.InsertPoint(2);
+        camera.m_lookPath.InsertPoint(2);
+        camera.m_bSaveOnExit = true;  // as after Ctrl+E
+    }
+    const std::vector<char> saved = ReadFile(path);
+    ASSERT_EQ(saved.size(), 2u * 6u * 12u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "camera.path.new"));
+
+    CCamera reloaded;
+    ASSERT_EQ(reloaded.Init(beats.c_str(), path.c_str(), nullptr), S_OK);
+    ASSERT_EQ(reloaded.m_posPath.m_nPoints, 6);
+    ASSERT_EQ(reloaded.m_lookPath.m_nPoints, 6);
+    EXPECT_EQ(reloaded.m_posPath.m_pPoints[3].x, original[2 * 3]);  // the duplicate of point 2
+    EXPECT_EQ(reloaded.m_lookPath.m_pPoints[5].z, original[15 + 4 * 3 + 2]);
+}
+
+TEST(CameraSave, FailedSaveLeavesNoPartialFile) {
+    TempDir dir;
+    CCamera camera;
+    const std::string target = (dir.path() / "no-such-folder" / "camera.path").string();
+    camera.m_savePath = target;
+    const char bytes[48] = {};
+    camera.m_posPath.SetPoints(bytes, 48);
+    camera.m_lookPath.SetPoints(bytes, 48);
+    EXPECT_FALSE(camera.SavePaths());
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+namespace {
+
+// Presses or releases keys through the window system's event queue, as the viewer would.
+void Keys(std::initializer_list<SDL_Scancode> codes, bool down) {
+    for (SDL_Scancode code : codes) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace
+
+TEST_F(VirtualClock, CtrlKeysSwitchModesAndTheLastHeldWins) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    TempDir dir(true);  // Ctrl+E makes the camera save its paths here
+    const struct {
+        std::initializer_list<SDL_Scancode> keys;
+        int mode;
+        bool saves;
+    } cases[] = {
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_F}, CAM_FLY, false},
+        {{SDL_SCANCODE_RCTRL, SDL_SCANCODE_T}, CAM_HOLD, false},
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_E}, CAM_EDIT, true},
+        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_F, SDL_SCANCODE_T}, CAM_HOLD, false},
+        {{SDL_SCANCODE_E}, CAM_HOLD, false},  // without Ctrl nothing changes
+    };
+    for (const auto& c : cases) {
+        CCamera camera;
+        camera.m_mode = CAM_HOLD;
+        camera.Start();
+        Keys(c.keys, true);
+        camera.Update(0);
+        Keys(c.keys, false);
+        EXPECT_EQ(camera.m_mode, c.mode);
+        EXPECT_EQ(camera.m_bSaveOnExit, c.saves);
+        camera.m_bSaveOnExit = false;
+    }
+    CCamera camera;
+    camera.m_mode = CAM_EDIT;
+    camera.m_editIndex = 100;
+    camera.Start();
+    ClockAdvanceVirtual(5000);
+    Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_R}, true);
+    EXPECT_FLOAT_EQ(camera.Update(0), 5.0f);  // the clock is read before the keys
+    Keys({SDL_SCANCODE_LCTRL, SDL_SCANCODE_R}, false);
+    EXPECT_EQ(camera.m_mode, CAM_PLAY);
+    EXPECT_FLOAT_EQ(camera.Update(0), 94.0f);  // back on the path six seconds before point 100
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(CameraSave, LongPathNameIsSavedUnderItsWholeName) {
+    TempDir dir;
+    const auto folder = dir.path() / std::string(120, 'd') / std::string(120, 'e');
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "camera.path";
+    ASSERT_GT(path.string().size(), 260u);
+    const std::vector<float> original = PathFloats(4);
+    WriteFile(path, original.data(), original.size() * sizeof(float));
+    WriteFile(dir.path() / "beats.txt", "5 10 1", 6);
+    {
+        CCamera camera;
+        ASSERT_EQ(camera.Init((dir.path() / "beats.txt").c_str(), path.c_str(), nullptr), S_OK);
+        camera.m_posPath.InsertPoint(0);
+        camera.m_lookPath.InsertPoint(0);
+        camera.m_bSaveOnExit = true;
+    }
+    EXPECT_EQ(ReadFile(path).size(), 2u * 5u * 12u);
+}

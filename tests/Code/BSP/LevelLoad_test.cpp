@@ -1,0 +1,158 @@
+// A small level file loaded on the headless device: lightmap texels and the gamma factor,
+// the full-bright lightmap of unlit faces, each texture's image found beside the level or
+// replaced by the substitute, and a second Destroy that finds nothing left.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Code/BSP/LevelPlatform.h"
+#include "Code/BSP/qx_Bsp.h"
+#include "Content/Art/Encode.h"
+#include "Platform/d3d9/HeadlessDevice.h"
+#include "Platform/system/Resources.h"
+#include "tests/Code/BSP/BspFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::uint32_t FirstTexel(IDirect3DTexture9* texture) {
+    D3DLOCKED_RECT locked{};
+    if (!texture || FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
+        return 0xDEADBEEF;
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, locked.pBits, 4);
+    texture->UnlockRect(0);
+    return texel;
+}
+
+// Every texel of level 0 equals `expected` (A8R8G8B8 as a 32-bit value).
+bool AllTexelsAre(IDirect3DTexture9* texture, std::uint32_t expected) {
+    D3DSURFACE_DESC desc{};
+    D3DLOCKED_RECT locked{};
+    if (FAILED(texture->GetLevelDesc(0, &desc)) ||
+        FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
+        return false;
+    bool all = true;
+    for (UINT y = 0; y < desc.Height; ++y)
+        for (UINT x = 0; x < desc.Width; ++x) {
+            std::uint32_t texel;
+            std::memcpy(&texel,
+                        static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4,
+                        4);
+            all = all && texel == expected;
+        }
+    texture->UnlockRect(0);
+    return all;
+}
+
+art::Bytes SolidJpeg(unsigned rgb) {
+    return art::EncodeJpeg(art::Image(16, 16, art::Hex(rgb)), 100);
+}
+
+// Within a few steps of JPEG rounding.
+bool Near(std::uint32_t texel, unsigned rgb) {
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((texel >> shift) & 0xFF),
+                  b = static_cast<int>((rgb >> shift) & 0xFF);
+        if (a - b > 6 || b - a > 6) return false;
+    }
+    return true;
+}
+
+class LevelOnDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (CreateHeadlessDevice(64, 64, D3DFMT_X8R8G8B8, &m_device) == E_NOTIMPL)
+            GTEST_SKIP() << "no headless device";
+        ASSERT_NE(m_device, nullptr);
+        m_previous = g_d3d_device;
+        g_d3d_device = m_device;
+        const art::Bytes notex = SolidJpeg(0x2040C0);
+        RegisterStoreItem(RT_RCDATA, "NOTEX.JPG", notex.data(), static_cast<DWORD>(notex.size()));
+    }
+    void TearDown() override {
+        m_level.reset();
+        if (m_device) m_device->Release();
+        g_d3d_device = m_previous;
+    }
+
+    bool Load(const BspFixture& fixture, float gamma) {
+        const auto bytes = fixture.Bytes();
+        const std::string level = m_dir.write("level.bsp", std::string(bytes.begin(), bytes.end()));
+        const std::string beats = m_dir.write("beats.txt", "1000 0 1");
+        const std::string path = m_dir.write("camera.path", std::string(96, '\0'));
+        m_level = std::make_unique<QX_BSP>();
+        return m_level->LoadBSP(level.c_str(), nullptr, beats.c_str(), path.c_str(), path.c_str(),
+                                gamma);
+    }
+
+    TempDir m_dir{true};
+    IDirect3DDevice9* m_device = nullptr;
+    IDirect3DDevice9* m_previous = nullptr;
+    std::unique_ptr<QX_BSP> m_level;
+};
+
+}  // namespace
+
+TEST_F(LevelOnDevice, LightmapTexelsAreBrightenedAndStoredBlueGreenRedAlpha) {
+    BspFixture f = BspFixture::TwoRooms();
+    for (std::size_t i = 0; i < f.lightmaps.size(); i += 3) {
+        f.lightmaps[i] = 100;
+        f.lightmaps[i + 1] = 50;
+        f.lightmaps[i + 2] = 25;
+    }
+    f.faces[1].lightmap = -3;
+    ASSERT_TRUE(Load(f, 2.0f));
+    EXPECT_EQ(m_level->m_nLightmaps, 2);
+    EXPECT_TRUE(AllTexelsAre(m_level->m_lightmaps[0], 0xFFC86432));  // (200, 100, 50), opaque
+    EXPECT_TRUE(
+        AllTexelsAre(m_level->m_lightmaps[1], 0xFFFFFFFF));  // full bright whatever the gamma
+    for (int face = 0; face < m_level->m_nFaces; ++face)
+        EXPECT_EQ(m_level->m_pFace[face].lightmap, m_level->m_pFace[face].texture == 1 ? 1 : 0);
+}
+
+TEST_F(LevelOnDevice, LevelWithoutLightmapsGetsTheFullBrightOneForEveryFace) {
+    BspFixture f = BspFixture::TwoRooms();
+    f.lightmaps.clear();
+    f.faces[0].lightmap = 5;
+    ASSERT_TRUE(Load(f, 0.0f));
+    EXPECT_EQ(m_level->m_nLightmaps, 1);
+    EXPECT_TRUE(AllTexelsAre(m_level->m_lightmaps[0], 0xFFFFFFFF));
+    for (int face = 0; face < m_level->m_nFaces; ++face)
+        EXPECT_EQ(m_level->m_pFace[face].lightmap, 0);
+}
+
+TEST_F(LevelOnDevice, TexturesComeFromBesideTheLevelOrTheSubstitute) {
+    BspFixture f = BspFixture::TwoRooms();
+    TempDir outside;
+    const art::Bytes secret = SolidJpeg(0xFF0000);
+    art::WriteFile((outside.path() / "secret.jpg").string(), secret);
+    const std::string escape = "../" + outside.path().filename().string() + "/secret.jpg";
+    f.textures = {BspFixture::Texture("textures/test/wall"),
+                  BspFixture::Texture("textures/test/floor"), BspFixture::Texture(escape.c_str())};
+    f.faces[1].texture = 2;
+    art::WriteFile((m_dir.path() / "textures/test/wall.jpg").string(), SolidJpeg(0x30C060));
+    art::WriteFile((m_dir.path() / "textures/test/wall.tga").string(),
+                   art::EncodeTga(art::Image(16, 16, art::Hex(0xFFFFFF)), false));
+    ASSERT_TRUE(Load(f, 1.0f));
+    EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[0]), 0x30C060));  // ".jpg" before ".tga"
+    EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[1]), 0x2040C0));  // no image: the substitute
+    EXPECT_TRUE(
+        Near(FirstTexel(m_level->m_textures[2]), 0x2040C0));  // outside the folder: never opened
+}
+
+TEST_F(LevelOnDevice, DestroyTwiceReleasesEverythingOnce) {
+    ASSERT_TRUE(Load(BspFixture::TwoRooms(), 1.0f));
+    ASSERT_EQ(m_level->Init_State_Block(true), S_OK);
+    m_level->Destroy();
+    EXPECT_EQ(m_level->m_pVB, nullptr);
+    EXPECT_EQ(m_level->m_lightmaps[0], nullptr);
+    EXPECT_EQ(m_level->m_textures[0], nullptr);
+    EXPECT_EQ(m_level->m_pBeginRender, nullptr);
+    m_level.reset();  // the destructor's Destroy finds only nulls
+}
