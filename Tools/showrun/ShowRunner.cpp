@@ -6,10 +6,7 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
 
-#if __has_include("Code/BSP/d3d_main.h")
 #include "Code/BSP/d3d_main.h"
-#define HAVRENNA_HAS_BASE_STATE 1
-#endif
 
 namespace {
 
@@ -35,11 +32,9 @@ HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
     if (!m_level->LoadBSP(files.level, files.music, files.beats, files.cameraPath,
                           files.butterflyPath, options.gamma))
         return E_FAIL;
-#ifdef HAVRENNA_HAS_BASE_STATE
     // The render state every drawing class starts from, as the shell sets it after loading.
     hr = init_base_state();
     if (FAILED(hr)) return hr;
-#endif
     hr = m_level->Init_State_Block(options.mipmapping);
     if (FAILED(hr)) return hr;
     m_level->StartMusic();
