@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Code/BSP/LevelPlatform.h"
+#include "Code/BSP/d3d_main.h"
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
 
-#include "Code/BSP/d3d_main.h"
 
 namespace {
 
