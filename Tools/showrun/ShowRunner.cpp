@@ -7,7 +7,6 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
 
-
 namespace {
 
 // The virtual clock's reading when the show starts; the show's second s is at kStartMs + 1000 s.
