@@ -38,7 +38,9 @@ asan: deps
 bench: build
 	cmake --build $(BUILD) --target bench
 
+# The whole show rendered headless at 30 frames a second into build/havrenna.mp4.
 capture: build
+	@scripts/install-deps --video
 	cd $(BUILD) && ./capture --video havrenna.mp4 $(ARGS)
 
 # libFuzzer targets, built with clang in their own folder.

@@ -1,7 +1,7 @@
 #pragma once
-// The viewer's display choices for the whole run. The record is the head of the one settings
-// dialog object: the dialog fills it once when "Start Demo" is pressed, and everyone else only
-// reads it. Every field holds 0 until the dialog opens.
+// The viewer's display choices for the whole run. The settings dialog keeps these fields at
+// the head of its object and fills them once when "Start Demo" is pressed; the shell takes
+// them from there, and everyone else only reads them. Every field holds 0 until then.
 
 #include "Platform/system/Win32Types.h"
 
@@ -16,17 +16,6 @@ struct qxSettings {
     BYTE mipmapping = 0;        // mip filtering wanted ("trilinear filtering" in the dialog)
     INT resolution_index = 0;   // selected index of the resolution list, 0 to 7 (-1 when none)
 };
-
-// What the dialog shows when it opens (and what the show runs with when "Start Demo" is
-// pressed at once): full screen, 640 x 480, 16-bit, retrace on, no multisampling,
-// mipmapping on, gamma index 1.
-constexpr BYTE kDefaultFullscreen = 1;
-constexpr BYTE kDefaultDepth = 16;
-constexpr BYTE kDefaultWaitForRetrace = 1;
-constexpr BYTE kDefaultMultisample = 0;
-constexpr INT kDefaultGammaLevel = 1;
-constexpr BYTE kDefaultMipmapping = 1;
-constexpr INT kDefaultResolutionIndex = 2;
 
 struct qxResolution {
     const char* text;
@@ -57,18 +46,6 @@ constexpr const qxResolution* FindResolution(INT index) {
 }
 constexpr const char* FindGammaText(INT index) {
     return index >= 0 && index < kGammaListSize ? kGammaList[index] : nullptr;
-}
-
-// Puts the record into the state the dialog opens with (width and height follow only when
-// "Start Demo" turns resolution_index into a size).
-inline void SetDialogDefaults(qxSettings& s) {
-    s.fullscreen = kDefaultFullscreen;
-    s.depth = kDefaultDepth;
-    s.wait_for_retrace = kDefaultWaitForRetrace;
-    s.multisample = kDefaultMultisample;
-    s.gamma_level = kDefaultGammaLevel;
-    s.mipmapping = kDefaultMipmapping;
-    s.resolution_index = kDefaultResolutionIndex;
 }
 
 // Takes the choices from any record with the same fields (the settings dialog's head).

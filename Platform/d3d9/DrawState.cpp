@@ -534,6 +534,8 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
         if ((enabled & bit) && !(enabledAttributes_ & bit)) glEnableVertexAttribArray(index);
         if (!(enabled & bit) && (enabledAttributes_ & bit)) glDisableVertexAttribArray(index);
     }
+    // A vertex without a colour of its own is opaque white, a vertex without a specular colour black.
+    if (!(enabled & (1u << kAttribDiffuse))) glVertexAttrib4f(kAttribDiffuse, 1.0f, 1.0f, 1.0f, 1.0f);
     enabledAttributes_ = enabled;
     attributes_ = AttributeBinding{buffer, baseOffset, stride, layout.fvf};
     dirty_ &= ~kDirtyVertexInput;

@@ -127,8 +127,6 @@ struct BenchShow {
         options.width = 1920;
         options.height = 1080;
         if (FAILED(show.Open(files, options))) return;
-        // The shell's base state turns lighting off; until the runner applies it, do so here.
-        show.Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
         // Sixteen moments spread over the path (the last three points only shape its end).
         const int points = show.Level().m_camera.m_posPath.m_nPoints;
         const float span = static_cast<float>(points > 4 ? points - 3 : 1);

@@ -93,8 +93,6 @@ protected:
         options.gamma = gamma;
         const HRESULT hr = m_show.Open(files, options);
         if (hr == E_NOTIMPL) return false;
-        // The shell's base state turns lighting off; until the runner applies it, do so here.
-        if (SUCCEEDED(hr)) m_show.Device()->SetRenderState(D3DRS_LIGHTING, FALSE);
         EXPECT_EQ(hr, S_OK);
         return SUCCEEDED(hr);
     }

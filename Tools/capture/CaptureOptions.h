@@ -1,0 +1,28 @@
+#pragma once
+// The capture tool's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CaptureOptions {
+    // The show's own switches, glued to their file names as the demo takes them.
+    std::string level, music, beats, cameraPath, butterflyPath;
+    unsigned width = 640;
+    unsigned height = 480;
+    // One still: the moment and the PNG it goes to.
+    std::optional<float> at;
+    std::string png;
+    // A run of frames from `from` to `to` seconds at `fps`, as numbered PNGs in `framesDir`
+    // and/or as a video file.
+    float from = 0.0f;
+    float to = 320.0f;
+    unsigned fps = 30;
+    std::string framesDir;
+    std::string video;
+};
+
+// Parses argv; on a bad command line returns nothing and sets `error`.
+std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kCaptureUsage;
