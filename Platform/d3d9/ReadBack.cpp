@@ -6,7 +6,8 @@
 
 HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     if (!surface || !image) return D3DERR_INVALIDCALL;
-    auto* ours = static_cast<Surface*>(surface);
+    auto* ours = dynamic_cast<Surface*>(surface);
+    if (!ours) return D3DERR_INVALIDCALL;
     Texture* texture = ours->GetTexture();
     if (!texture->Format().renderable) return D3DERR_INVALIDCALL;
     Device* device = texture->GetOwner();
@@ -23,9 +24,15 @@ HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
+// Through the public interface, so that wrappers around a device read back too.
 HRESULT ReadBackBuffer(IDirect3DDevice9* device, ArgbImage* image) {
     if (!device) return D3DERR_INVALIDCALL;
-    return ReadSurface(static_cast<Device*>(device)->BackBuffer(), image);
+    IDirect3DSurface9* backBuffer = nullptr;
+    const HRESULT hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    if (FAILED(hr)) return hr;
+    const HRESULT read = ReadSurface(backBuffer, image);
+    backBuffer->Release();
+    return read;
 }
 
 HRESULT WritePng(const ArgbImage& image, const std::string& path) {
@@ -44,7 +51,8 @@ HRESULT WritePng(const ArgbImage& image, const std::string& path) {
 }
 
 HRESULT SetDeviceLossState(IDirect3DDevice9* device, DeviceLossState state) {
-    if (!device) return D3DERR_INVALIDCALL;
-    static_cast<Device*>(device)->SetLossState(state);
+    auto* ours = dynamic_cast<Device*>(device);
+    if (!ours) return D3DERR_INVALIDCALL;
+    ours->SetLossState(state);
     return D3D_OK;
 }

@@ -416,3 +416,23 @@ TEST_F(PipelineTest, AFrameSeenBeforeCompilesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PipelineTest, VerticesWithoutAColourAreOpaqueWhite) {
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    // A coloured draw first, so the colour input was in use before it goes missing.
+    DrawScreenRect(0, 0, 8, 8, 0x40102030u);
+    const float quad[4][4] = {{7.5f, -0.5f, 0.5f, 1},
+                              {15.5f, -0.5f, 0.5f, 1},
+                              {7.5f, 7.5f, 0.5f, 1},
+                              {15.5f, 7.5f, 0.5f, 1}};
+    device_->SetFVF(D3DFVF_XYZRHW);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    EXPECT_EQ(Read().At(12, 4), 0xFFFFFFFFu);
+}
+
+}  // namespace
