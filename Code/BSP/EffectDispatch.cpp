@@ -4,6 +4,7 @@
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/Core/DataBuffer.h"
+#include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Platform/system/Resources.h"
 
@@ -101,14 +102,7 @@ HRESULT CEffectDispatch::RecordStates() {
             hr = s.stage ? device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value)
                          : device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
         }
-        if (FAILED(hr)) {
-            kvLog("Failure setting base state!", hr);
-            kvTrace("Failure", __FILE__, " d3dmain ", __LINE__);
-            IDirect3DStateBlock9* discarded = nullptr;
-            device->EndStateBlock(&discarded);
-            ReleaseAndClear(discarded);
-            return hr;
-        }
+        if (kvStateCallFailed(device, hr, __FILE__, __LINE__)) return hr;
         hr = device->EndStateBlock(block.out);
         if (FAILED(hr)) {
             kvLog(block.failure, hr);

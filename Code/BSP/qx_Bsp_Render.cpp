@@ -3,6 +3,7 @@
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qx_Bsp.h"
+#include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 
 namespace {
@@ -18,15 +19,7 @@ HRESULT QX_BSP::Init_State_Block(bool mipmapping) {
     D3DCAPS9 caps;
     HRESULT hr = device->GetDeviceCaps(&caps);
 
-    const auto failed = [&](HRESULT result, int line) {
-        if (SUCCEEDED(result)) return false;
-        kvLog("Failure setting base state!", result);
-        kvTrace("Failure", __FILE__, " d3dmain ", line);
-        IDirect3DStateBlock9* discarded = nullptr;
-        device->EndStateBlock(&discarded);
-        if (discarded) discarded->Release();
-        return true;
-    };
+    const auto failed = [&](HRESULT result, int line) { return kvStateCallFailed(device, result, __FILE__, line); };
 
     D3DXMATRIX projection, identity;
     D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, kAspect, 10.0f, 4000.0f);
