@@ -23,10 +23,6 @@ namespace {
 // Reads N and M and checks that the header the program claims is all there.
 bool ReadHeader(QXPE_state* state) {
     const std::size_t size = state->programSize;
-    if (size < 1) {
-        QXPE_Fail("QXPE_CreateState: empty program");
-        return false;
-    }
     state->constantCount = state->program[0];
     const std::size_t typeCountAt = 1 + 4 * static_cast<std::size_t>(state->constantCount);
     if (typeCountAt >= size) {
@@ -106,8 +102,8 @@ QXPE_particle* QXPE_NewParticle(QXPE_state* state, int type, QXPE_particle* pare
 }
 
 QXPE_state* QXPE_CreateState(const BYTE* program, std::size_t size) {
-    if (!program) {
-        QXPE_Fail("QXPE_CreateState: no program");
+    if (!program || size == 0) {
+        QXPE_Fail("QXPE_CreateState: empty program");
         return nullptr;
     }
     QXPE_state* state = new (std::nothrow) QXPE_state{};

@@ -44,7 +44,7 @@ TEST(ParticleLimits, EveryClassOfMalformedProgramIsRefused) {
         {"no types", {0, 0}, true, "no particle types"},
         {"type table cut off", {0, 2, 6, 0, 6, 0, 7}, true, "type"},
         {"entry past the end", {0, 1, 200, 0, 6, 0, END}, true, "past the end"},
-        {"code runs off the end", OneType({PUSHR0}, {END}), true, "past the end"},
+        {"code runs off the end", OneType({PUSHR0}, {}), true, "past the end"},
         {"parent register without a parent", OneType({PUSHP0, END}, {END}), true, "without a parent"},
         {"stack overflow", OneType(nine, {END}), true, "overflow"},
         {"stack underflow", OneType({ADD, END}, {END}), true, "underflow"},
@@ -59,7 +59,7 @@ TEST(ParticleLimits, EveryClassOfMalformedProgramIsRefused) {
         {"comparison jump of 0", OneType({PUSHR0, RAND, JGT, 0}, {END}), true, "underflow"},
         {"jump past the program", OneType({JMP, 100}, {END}), true, "outside the program"},
         {"jump before the program", OneType({JMP, 0x80}, {END}), true, "outside the program"},
-        {"jump without its offset", OneType({JMP}, {END}), true, "offset byte"},
+        {"jump without its offset", OneType({JMP}, {}), true, "offset byte"},
         {"top init ends with DIE", OneType({DIE}, {END}), true, "DIE"},
         {"heartbeat runs off the end", OneType({END}, {RAND}), false, "past the end"},
     };
