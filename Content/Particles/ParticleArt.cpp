@@ -28,15 +28,23 @@ art::Image GlowSprite(int size) {
 std::vector<std::uint8_t> EncodeDib24(const art::Image& image) {
     const int w = image.width(), h = image.height();
     const int stride = (w * 3 + 3) & ~3;
-    std::vector<std::uint8_t> out(40 + static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&out[at], &v, 4); };
-    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&out[at], &v, 2); };
-    put32(0, 40);
-    put32(4, static_cast<std::uint32_t>(w));
-    put32(8, static_cast<std::uint32_t>(h));
-    put16(12, 1);
-    put16(14, 24);
-    put32(20, static_cast<std::uint32_t>(stride * h));
+    std::vector<std::uint8_t> out;
+    out.reserve(40 + static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(40, 4);                                      // header size
+    put(static_cast<std::uint32_t>(w), 4);
+    put(static_cast<std::uint32_t>(h), 4);           // positive: rows bottom-up
+    put(1, 2);                                       // planes
+    put(24, 2);                                      // bits per pixel
+    put(0, 4);                                       // no compression
+    put(static_cast<std::uint32_t>(stride * h), 4);  // image size
+    put(2835, 4);                                    // 72 dots per inch, both ways
+    put(2835, 4);
+    put(0, 4);                                       // colours used, important
+    put(0, 4);
+    out.resize(out.size() + static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0);
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = &out[40 + static_cast<std::size_t>(stride) * static_cast<std::size_t>(h - 1 - y)];

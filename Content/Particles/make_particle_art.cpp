@@ -3,12 +3,11 @@
 // painted at a moment where it shows what it does.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Content/Art/Encode.h"
 #include "Content/Particles/ParticleArt.h"
+#include "Content/Particles/ProgramFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,8 +25,11 @@ int main(int argc, char** argv) {
     const float moments[6] = {1.3f, 6.0f, 2.4f, 3.0f, 6.5f, 7.0f};
     for (int n = 1; n <= 6; ++n) {
         const std::string program = dir + "/EFFECT" + std::to_string(n) + ".BIN";
-        std::ifstream in(program, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(program, bytes)) {
+            std::fprintf(stderr, "make_particle_art: cannot read %s\n", program.c_str());
+            return 1;
+        }
         const art::Image still = particles::PaintParticleStill(bytes, moments[n - 1], 60.0f, sprite, 256);
         const std::string out = dir + "/EFFECT_PARTICLE_" + std::to_string(n) + ".JPG";
         if (still.empty() || !art::WriteFile(out, art::EncodeJpeg(still, 90))) {

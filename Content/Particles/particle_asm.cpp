@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Content/Particles/ParticleAssembler.h"
 #include "Content/Particles/ParticleDisassembler.h"
+#include "Content/Particles/ProgramFile.h"
 #include "Content/Particles/ProgramRun.h"
 
 namespace {
@@ -23,16 +23,9 @@ const char* const kUsage =
     "       particle_asm disassemble PROGRAM\n"
     "       particle_asm run PROGRAM [SECONDS [RATE]]\n";
 
-bool ReadFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 int Assemble(const std::string& source, const std::string& output) {
     std::string text;
-    if (!ReadFile(source, text)) {
+    if (!ReadWholeFile(source, text)) {
         std::fprintf(stderr, "particle_asm: cannot read %s\n", source.c_str());
         return 1;
     }
@@ -49,24 +42,24 @@ int Assemble(const std::string& source, const std::string& output) {
 }
 
 int Disassemble(const std::string& path) {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
         std::fprintf(stderr, "particle_asm: cannot read %s\n", path.c_str());
         return 1;
     }
     std::string text;
-    const bool ok = DisassembleParticleProgram(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), text);
+    const bool ok = DisassembleParticleProgram(bytes, text);
     std::fprintf(ok ? stdout : stderr, ok ? "%s" : "particle_asm: %s\n", text.c_str());
     return ok ? 0 : 1;
 }
 
 int Run(const std::string& path, float seconds, float rate) {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
         std::fprintf(stderr, "particle_asm: cannot read %s\n", path.c_str());
         return 1;
     }
-    const ProgramRunReport report = RunParticleProgram(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), seconds, rate);
+    const ProgramRunReport report = RunParticleProgram(bytes, seconds, rate);
     if (!report.ok) {
         std::fprintf(stderr, "particle_asm: %s failed at %.3f s: %s\n", path.c_str(), report.failedAt, report.error.c_str());
         return 1;
