@@ -8,6 +8,7 @@ const char* const kCaptureUsage =
     "               [--size WxH] (--at SECONDS --png FILE |\n"
     "               [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n"
     "       capture --effect NAME --at SECONDS --png FILE   (one effect alone, at its own size)\n"
+    "       capture --program FILE --at SECONDS --png FILE  (a particle program from disk)\n"
     "       capture --effect list                           (the effects this build has)\n";
 
 namespace {
@@ -85,12 +86,22 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
             options.video = value();
         } else if (arg == "--effect" && hasValue) {
             options.effect = value();
+        } else if (arg == "--program" && hasValue) {
+            options.program = value();
         } else {
             error = "unexpected argument " + arg;
             return std::nullopt;
         }
     }
+    if (!options.effect.empty() && !options.program.empty()) {
+        error = "--effect and --program each name what to show; give one";
+        return std::nullopt;
+    }
     if (options.effect == "list") return options;
+    if (!options.program.empty() && !options.at) {
+        error = "--program wants --at and --png";
+        return std::nullopt;
+    }
     if (!options.effect.empty() && !options.at) {
         error = "--effect wants --at and --png";
         return std::nullopt;

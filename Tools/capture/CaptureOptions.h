@@ -20,8 +20,11 @@ struct CaptureOptions {
     unsigned fps = 30;
     std::string framesDir;
     std::string video;
-    // One effect alone instead of the show: its name string, or "list".
+    // One effect alone instead of the show: its name string, a particle program of the
+    // store ("EFFECT3.BIN"), or "list".
     std::string effect;
+    // A particle program read from this file, shown alone through the particle effect.
+    std::string program;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

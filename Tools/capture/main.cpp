@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "capture: %s\n%s", error.c_str(), kCaptureUsage);
         return 2;
     }
-    if (!options->effect.empty()) return RunEffectViewer(*options);
+    if (!options->effect.empty() || !options->program.empty()) return RunEffectViewer(*options);
     ShowFiles files;
     files.level = OrNull(options->level);
     files.music = OrNull(options->music);

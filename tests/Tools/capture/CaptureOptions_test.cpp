@@ -31,6 +31,14 @@ TEST(CaptureOptions, StillAndRunsAreReadWithTheShowsSwitches) {
     EXPECT_EQ(run->music, "track.mp3");
 }
 
+TEST(CaptureOptions, ParticleProgramFromDiskIsShownLikeAnEffect) {
+    const auto program = Parse({"--program", "fountain.bin", "--at", "4", "--png", "f.png"});
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->program, "fountain.bin");
+    EXPECT_TRUE(program->effect.empty());
+    EXPECT_FLOAT_EQ(*program->at, 4.0f);
+}
+
 TEST(CaptureOptions, BadCommandLinesAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> cases = {
         {},                                           // nothing to write
@@ -45,6 +53,8 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--frames"},                                 // switch without its value
         {"-x", "--frames", "out"},                    // not one of the show's switches
         {"--frames", "out", "stray"},
+        {"--program", "p.bin"},                       // a program without its moment
+        {"--program", "p.bin", "--effect", "EFFECT1.BIN", "--at", "1", "--png", "a.png"},
     };
     for (const auto& args : cases) {
         std::string error;
