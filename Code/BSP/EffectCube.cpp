@@ -206,8 +206,10 @@ void CEffectCube::RenderFaceEffects(float time, int param, const D3DXMATRIX& wor
         m_bFaceVisible[i] = D3DXVec3Dot(&toFace, &normal) < 0.0f;
     }
 
+    // Without the frame's target to put back, drawing the faces would leave the scene drawing
+    // into a face texture: they keep their last pictures instead.
     IDirect3DSurface9* frameTarget = nullptr;
-    const HRESULT saved = g_d3d_device->GetRenderTarget(0, &frameTarget);
+    if (FAILED(g_d3d_device->GetRenderTarget(0, &frameTarget)) || !frameTarget) return;
     for (int i = 0; i < kFaces; ++i) {
         Effect_Base* effect = m_pFaceEffect[i];
         if (!effect) continue;  // a still is never re-rendered
@@ -218,10 +220,8 @@ void CEffectCube::RenderFaceEffects(float time, int param, const D3DXMATRIX& wor
             effect->Pause(time);
         }
     }
-    if (SUCCEEDED(saved) && frameTarget) {
-        g_d3d_device->SetRenderTarget(0, frameTarget);
-        frameTarget->Release();
-    }
+    g_d3d_device->SetRenderTarget(0, frameTarget);
+    frameTarget->Release();
 }
 
 void CEffectCube::Draw(const D3DXMATRIX& world) {
