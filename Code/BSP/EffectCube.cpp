@@ -15,11 +15,11 @@ namespace {
 constexpr DWORD kCubeFvf = D3DFVF_XYZ | D3DFVF_TEX1;
 
 // Face i runs program i + 1 and falls back on still i + 1.
-constexpr const char* kPrograms[CEffectCube::kFaces] = {"EFFECT1.BIN", "EFFECT2.BIN", "EFFECT3.BIN",
-                                                        "EFFECT4.BIN", "EFFECT5.BIN", "EFFECT6.BIN"};
-constexpr const char* kStills[CEffectCube::kFaces] = {"EFFECT_PARTICLE_1.JPG", "EFFECT_PARTICLE_2.JPG",
-                                                      "EFFECT_PARTICLE_3.JPG", "EFFECT_PARTICLE_4.JPG",
-                                                      "EFFECT_PARTICLE_5.JPG", "EFFECT_PARTICLE_6.JPG"};
+constexpr const char* kPrograms[CEffectCube::kFaces] = {
+    "EFFECT1.BIN", "EFFECT2.BIN", "EFFECT3.BIN", "EFFECT4.BIN", "EFFECT5.BIN", "EFFECT6.BIN"};
+constexpr const char* kStills[CEffectCube::kFaces] = {
+    "EFFECT_PARTICLE_1.JPG", "EFFECT_PARTICLE_2.JPG", "EFFECT_PARTICLE_3.JPG",
+    "EFFECT_PARTICLE_4.JPG", "EFFECT_PARTICLE_5.JPG", "EFFECT_PARTICLE_6.JPG"};
 
 constexpr const char* kFacesFailedText =
     "One or more particle effect(s) has failed to initialize for your video card.\n"
@@ -30,6 +30,7 @@ constexpr const char* kFacesFailedText =
 }  // namespace
 
 // Seen from outside, each face is upright (v = 0 along its top edge) and winds clockwise.
+// clang-format off
 const CEffectCube::Vertex CEffectCube::kVertexData[kVertices] = {
     // 0: z = -1
     {-1, -1, -1, 0, 1}, {-1, 1, -1, 0, 0}, {1, 1, -1, 1, 0}, {1, 1, -1, 1, 0}, {1, -1, -1, 1, 1}, {-1, -1, -1, 0, 1},
@@ -44,6 +45,7 @@ const CEffectCube::Vertex CEffectCube::kVertexData[kVertices] = {
     // 5: x = +1
     {1, -1, -1, 0, 1}, {1, 1, -1, 0, 0}, {1, 1, 1, 1, 0}, {1, 1, 1, 1, 0}, {1, -1, 1, 1, 1}, {1, -1, -1, 0, 1},
 };
+// clang-format on
 static_assert(sizeof(CEffectCube::kVertexData) == 720);
 
 CEffectCube::CEffectCube() : m_pVB(nullptr), m_pBeginRender(nullptr), m_pEndRender(nullptr) {
@@ -100,7 +102,8 @@ bool CEffectCube::CreateFaceEffects() {
         CDataBuffer program;
         const BYTE* bytes = program.LoadFromResource(kPrograms[i], "BYTECODE");
         // Store blocks are not owned: they outlive the holder, for the whole run.
-        m_pFaceEffect[i] = new (std::nothrow) Effect_PS("particle.bmp", "effect_particle_1", bytes, program.GetSize());
+        m_pFaceEffect[i] = new (std::nothrow)
+            Effect_PS("particle.bmp", "effect_particle_1", bytes, program.GetSize());
     }
     for (Effect_Base*& effect : m_pFaceEffect) {
         if (!effect) {
@@ -126,7 +129,8 @@ bool CEffectCube::CreateFaceTextures() {
                 return false;
             }
         } else {
-            const HRESULT hr = D3DXCreateTextureFromResourceA(g_d3d_device, nullptr, kStills[i], &m_pFaceTexture[i]);
+            const HRESULT hr = D3DXCreateTextureFromResourceA(g_d3d_device, nullptr, kStills[i],
+                                                              &m_pFaceTexture[i]);
             if (FAILED(hr)) {
                 kvLog("EffectCube::Init - Error loading texture", hr);
                 return false;
@@ -137,8 +141,8 @@ bool CEffectCube::CreateFaceTextures() {
 }
 
 bool CEffectCube::CreateGeometry() {
-    HRESULT hr = g_d3d_device->CreateVertexBuffer(sizeof kVertexData, D3DUSAGE_WRITEONLY, kCubeFvf, D3DPOOL_MANAGED,
-                                                  &m_pVB, nullptr);
+    HRESULT hr = g_d3d_device->CreateVertexBuffer(sizeof kVertexData, D3DUSAGE_WRITEONLY, kCubeFvf,
+                                                  D3DPOOL_MANAGED, &m_pVB, nullptr);
     if (FAILED(hr)) {
         kvLog("EffectCube::Init - Failure to create vertex buffer.", hr);
         return false;
@@ -152,7 +156,8 @@ bool CEffectCube::CreateGeometry() {
     std::memcpy(data, kVertexData, sizeof kVertexData);
     m_pVB->Unlock();
 
-    for (int i = 0; i < kVertices; ++i) m_vCorner[i] = D3DXVECTOR3(kVertexData[i].x, kVertexData[i].y, kVertexData[i].z);
+    for (int i = 0; i < kVertices; ++i)
+        m_vCorner[i] = D3DXVECTOR3(kVertexData[i].x, kVertexData[i].y, kVertexData[i].z);
     // Each face's outward normal from its first triangle.
     for (int i = 0; i < kFaces; ++i) {
         const D3DXVECTOR3& a = m_vCorner[6 * i];
@@ -176,14 +181,16 @@ bool CEffectCube::RecordStates() {
         return true;
     };
     if (failed(device->BeginStateBlock()) || failed(device->SetRenderState(D3DRS_ZENABLE, TRUE)) ||
-        failed(device->SetFVF(kCubeFvf)) || failed(device->SetStreamSource(0, m_pVB, 0, sizeof(Vertex))))
+        failed(device->SetFVF(kCubeFvf)) ||
+        failed(device->SetStreamSource(0, m_pVB, 0, sizeof(Vertex))))
         return false;
     HRESULT hr = device->EndStateBlock(&m_pBeginRender);
     if (FAILED(hr)) {
         kvLog("EffectCube::Init - Error creating begin_render_state_block", hr);
         return false;
     }
-    if (failed(device->BeginStateBlock()) || failed(device->SetRenderState(D3DRS_ZENABLE, FALSE))) return false;
+    if (failed(device->BeginStateBlock()) || failed(device->SetRenderState(D3DRS_ZENABLE, FALSE)))
+        return false;
     hr = device->EndStateBlock(&m_pEndRender);
     if (FAILED(hr)) {
         kvLog("EffectCube::Init - Error creating begin_render_state_block", hr);
@@ -192,7 +199,8 @@ bool CEffectCube::RecordStates() {
     return true;
 }
 
-void CEffectCube::RenderFaceEffects(float time, int param, const D3DXMATRIX& world, const D3DXVECTOR3& eye) {
+void CEffectCube::RenderFaceEffects(float time, int param, const D3DXMATRIX& world,
+                                    const D3DXVECTOR3& eye) {
     // The eye relative to the cube's centre, and the world matrix without its translation.
     const D3DXVECTOR3 centre(world._41, world._42, world._43);
     D3DXMATRIX turn = world;

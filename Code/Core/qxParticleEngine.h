@@ -14,33 +14,33 @@
 #include "Platform/system/Win32Types.h"
 
 struct QXPE_particle {
-    float r[30];                  // r0..r29
-    QXPE_particle* next;          // next sibling
-    QXPE_particle* firstChild;    // newest child first
-    QXPE_particle* parent;        // none for a top particle
-    int type;                     // 0 .. M-1
+    float r[30];                // r0..r29
+    QXPE_particle* next;        // next sibling
+    QXPE_particle* firstChild;  // newest child first
+    QXPE_particle* parent;      // none for a top particle
+    int type;                   // 0 .. M-1
 };
 
 // One block of particle records; the state keeps every block until it is freed.
 struct QXPE_block;
 
 struct QXPE_state {
-    const BYTE* program;          // not owned, used in place
+    const BYTE* program;  // not owned, used in place
     std::size_t programSize;
-    QXPE_particle* top;           // the top list
-    QXPE_particle* freeList;      // dead records, chained through next
+    QXPE_particle* top;       // the top list
+    QXPE_particle* freeList;  // dead records, chained through next
     // The program's header as read at creation.
-    int constantCount;            // N
-    int typeCount;                // M
-    std::size_t entryTable;       // offset of type 0's init entry
+    int constantCount;       // N
+    int typeCount;           // M
+    std::size_t entryTable;  // offset of type 0's init entry
     // The operand stack, shared by nested routine runs.
     float stack[8];
     int stackDepth;
-    int nesting;                  // routine runs in progress (a spawn's init runs inside its parent's run)
-    long passBudget;              // instructions left in the current pass
+    int nesting;      // routine runs in progress (a spawn's init runs inside its parent's run)
+    long passBudget;  // instructions left in the current pass
     // Record allocation.
     QXPE_block* blocks;
-    std::size_t recordCount;      // records taken so far (living plus free)
+    std::size_t recordCount;  // records taken so far (living plus free)
 };
 
 // Limits that keep any program's work bounded.
@@ -72,8 +72,9 @@ int QXPE_doHeartBeat(QXPE_state* state, QXPE_particle** head, float time);
 struct QXPE_vertex;
 // Writes the particles of `list` and their descendants at `*write`, drawing on `device` each
 // time `*pending` reaches `batch` and starting the buffer again.
-HRESULT QXPE_doVertexCopy(IDirect3DDevice9* device, QXPE_particle* list, IDirect3DVertexBuffer9* vertexBuffer,
-                          QXPE_vertex** write, UINT* pending, UINT batch);
+HRESULT QXPE_doVertexCopy(IDirect3DDevice9* device, QXPE_particle* list,
+                          IDirect3DVertexBuffer9* vertexBuffer, QXPE_vertex** write, UINT* pending,
+                          UINT batch);
 // The one vertex of a particle: position and D3DCOLOR.
 struct QXPE_vertex {
     float x, y, z;

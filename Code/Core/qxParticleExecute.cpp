@@ -72,7 +72,8 @@ bool Interpreter::OperandInstruction(std::uint8_t opcode) {
             ++pc_;
             return Push(p_->r[i]);
         case kPushConstant: {
-            if (i >= s_->constantCount) return Fail("PUSHC of a constant the program does not have");
+            if (i >= s_->constantCount)
+                return Fail("PUSHC of a constant the program does not have");
             float value;
             std::memcpy(&value, s_->program + 1 + 4 * i, sizeof value);
             ++pc_;
@@ -117,10 +118,18 @@ bool Interpreter::Binary(std::uint8_t op) {
     if (!Pop(b) || !Pop(a)) return false;
     float result = 0.0f;
     switch (op) {
-        case kAdd: result = a + b; break;
-        case kSub: result = a - b; break;
-        case kDiv: result = a / b; break;
-        default: result = a * b; break;
+        case kAdd:
+            result = a + b;
+            break;
+        case kSub:
+            result = a - b;
+            break;
+        case kDiv:
+            result = a / b;
+            break;
+        default:
+            result = a * b;
+            break;
     }
     ++pc_;
     return Push(result);
@@ -172,22 +181,42 @@ int Interpreter::Run(std::size_t entry) {
             ok = OperandInstruction(op);
         } else {
             switch (op) {
-                case kRand: ++pc_; ok = Push(QXPE_Random()); break;
-                case kCos: ok = Unary([](float x) { return std::cos(x); }); break;
-                case kSin: ok = Unary([](float x) { return std::sin(x); }); break;
-                case kSqrt: ok = Unary([](float x) { return std::sqrt(x); }); break;
-                case kAbs: ok = Unary([](float x) { return std::fabs(x); }); break;
-                case kNeg: ok = Unary([](float x) { return -x; }); break;
+                case kRand:
+                    ++pc_;
+                    ok = Push(QXPE_Random());
+                    break;
+                case kCos:
+                    ok = Unary([](float x) { return std::cos(x); });
+                    break;
+                case kSin:
+                    ok = Unary([](float x) { return std::sin(x); });
+                    break;
+                case kSqrt:
+                    ok = Unary([](float x) { return std::sqrt(x); });
+                    break;
+                case kAbs:
+                    ok = Unary([](float x) { return std::fabs(x); });
+                    break;
+                case kNeg:
+                    ok = Unary([](float x) { return -x; });
+                    break;
                 case kAdd:
                 case kSub:
                 case kDiv:
-                case kMul: ok = Binary(op); break;
-                case kEnd: return 0;
-                case kSpawn: ok = Spawn(); break;
+                case kMul:
+                    ok = Binary(op);
+                    break;
+                case kEnd:
+                    return 0;
+                case kSpawn:
+                    ok = Spawn();
+                    break;
                 case kDie:
                     if (p_->parent) p_->parent->r[kRegDeadChildren] += 1.0f;
                     return 1;
-                default: ok = Fail("invalid opcode"); break;
+                default:
+                    ok = Fail("invalid opcode");
+                    break;
             }
         }
         if (!ok) return -1;
@@ -198,14 +227,16 @@ int Interpreter::Run(std::size_t entry) {
 
 int QXPE_Execute(QXPE_state* state, int routine, QXPE_particle* particle, float time) {
     if (particle->type < 0 || particle->type >= state->typeCount)
-        return QXPE_Fail("QXPE_Execute: particle of type %d outside the program's %d types", particle->type,
-                         state->typeCount);
+        return QXPE_Fail("QXPE_Execute: particle of type %d outside the program's %d types",
+                         particle->type, state->typeCount);
     if (state->nesting >= kQXPE_MaxNesting)
-        return QXPE_Fail("QXPE_Execute: init routines nested deeper than %d (a type that spawns itself?)",
-                         kQXPE_MaxNesting);
+        return QXPE_Fail(
+            "QXPE_Execute: init routines nested deeper than %d (a type that spawns itself?)",
+            kQXPE_MaxNesting);
     // Each run from the pass starts on an empty stack; a spawned init runs on top of its parent's.
     if (state->nesting == 0) state->stackDepth = 0;
-    const std::size_t at = state->entryTable + 4 * static_cast<std::size_t>(particle->type) + 2 * (routine ? 1 : 0);
+    const std::size_t at =
+        state->entryTable + 4 * static_cast<std::size_t>(particle->type) + 2 * (routine ? 1 : 0);
     const std::size_t entry = ReadU16(state->program + at);
     particle->r[kRegTime] = time;
     ++state->nesting;

@@ -16,8 +16,8 @@ enum OperandForm : std::uint8_t {
     kPopRegister = 3,   // POPR i
     kJump = 4,          // JMP, signed offset byte
     kInvalidForm = 5,
-    kJumpGreater = 6,   // JGT, unsigned offset byte
-    kJumpLess = 7,      // JLT, unsigned offset byte
+    kJumpGreater = 6,  // JGT, unsigned offset byte
+    kJumpLess = 7,     // JLT, unsigned offset byte
 };
 
 enum Operation : std::uint8_t {
@@ -47,13 +47,13 @@ constexpr std::uint8_t Encode(OperandForm form, int index) {
 constexpr OperandForm FormOf(std::uint8_t opcode) { return static_cast<OperandForm>(opcode & 7); }
 constexpr int IndexOf(std::uint8_t opcode) { return opcode >> 3; }
 constexpr bool IsJump(std::uint8_t opcode) {
-    return opcode < kFirstOperation &&
-           (FormOf(opcode) == kJump || FormOf(opcode) == kJumpGreater || FormOf(opcode) == kJumpLess);
+    return opcode < kFirstOperation && (FormOf(opcode) == kJump || FormOf(opcode) == kJumpGreater ||
+                                        FormOf(opcode) == kJumpLess);
 }
 
 // Registers the engine writes.
-constexpr int kRegTime = 7;         // the time value of the current run
-constexpr int kRegOrphaned = 8;     // 1.0 once the particle's parent has died
-constexpr int kRegDeadChildren = 9; // raised by 1.0 for each child that dies
+constexpr int kRegTime = 7;          // the time value of the current run
+constexpr int kRegOrphaned = 8;      // 1.0 once the particle's parent has died
+constexpr int kRegDeadChildren = 9;  // raised by 1.0 for each child that dies
 
 }  // namespace qxpe

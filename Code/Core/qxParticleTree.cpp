@@ -26,7 +26,8 @@ bool ReadHeader(QXPE_state* state) {
     state->constantCount = state->program[0];
     const std::size_t typeCountAt = 1 + 4 * static_cast<std::size_t>(state->constantCount);
     if (typeCountAt >= size) {
-        QXPE_Fail("QXPE_CreateState: program of %zu bytes ends inside its %d constants", size, state->constantCount);
+        QXPE_Fail("QXPE_CreateState: program of %zu bytes ends inside its %d constants", size,
+                  state->constantCount);
         return false;
     }
     state->typeCount = state->program[typeCountAt];
@@ -36,7 +37,8 @@ bool ReadHeader(QXPE_state* state) {
         return false;
     }
     if (state->entryTable + 4 * static_cast<std::size_t>(state->typeCount) > size) {
-        QXPE_Fail("QXPE_CreateState: program of %zu bytes ends inside its table of %d types", size, state->typeCount);
+        QXPE_Fail("QXPE_CreateState: program of %zu bytes ends inside its table of %d types", size,
+                  state->typeCount);
         return false;
     }
     return true;
@@ -118,7 +120,8 @@ QXPE_state* QXPE_CreateState(const BYTE* program, std::size_t size) {
     state->top = QXPE_NewParticle(state, state->typeCount - 1, nullptr);
     const int result = state->top ? QXPE_Execute(state, QXPE_INIT, state->top, 0.0f) : -1;
     if (result != 0) {
-        if (result == 1) QXPE_Fail("QXPE_CreateState: the top particle's init routine ended with DIE");
+        if (result == 1)
+            QXPE_Fail("QXPE_CreateState: the top particle's init routine ended with DIE");
         QXPE_FreeState(state);
         return nullptr;
     }

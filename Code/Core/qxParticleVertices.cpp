@@ -98,7 +98,8 @@ HRESULT Draw(QXPE_state* state, IDirect3DDevice9* device, IDirect3DVertexBuffer9
 HRESULT QXPE_VertexCopy(QXPE_state* state, IDirect3DVertexBuffer9* vb, UINT batch) {
     // The batch must fit the buffer, or the writes would run past it.
     D3DVERTEXBUFFER_DESC desc{};
-    if (batch == 0 || !vb || FAILED(vb->GetDesc(&desc)) || desc.Size / sizeof(QXPE_vertex) < batch) {
+    if (batch == 0 || !vb || FAILED(vb->GetDesc(&desc)) ||
+        desc.Size / sizeof(QXPE_vertex) < batch) {
         kvLog("QXPE_VertexCopy: the batch does not fit the vertex buffer", E_INVALIDARG);
         return E_INVALIDARG;
     }

@@ -13,7 +13,8 @@ constexpr DWORD kParticleFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 }  // namespace
 
-Effect_PS::Effect_PS(const char* textureName, const char* nameString, const BYTE* program, std::size_t programSize)
+Effect_PS::Effect_PS(const char* textureName, const char* nameString, const BYTE* program,
+                     std::size_t programSize)
     : m_pVB(nullptr),
       m_pParticleTexture(nullptr),
       m_szTextureName(textureName),
@@ -46,14 +47,15 @@ HRESULT Effect_PS::Init() {
         kvLog("Effect_PS::Init - Error creating stateblock", hr);
         return hr;
     }
-    hr = D3DXCreateTextureFromResourceA(g_d3d_device, nullptr, m_szTextureName, &m_pParticleTexture);
+    hr =
+        D3DXCreateTextureFromResourceA(g_d3d_device, nullptr, m_szTextureName, &m_pParticleTexture);
     if (FAILED(hr)) {
         kvLog("Effect_PS::Init - Error creating texture", hr);
         return hr;
     }
     hr = g_d3d_device->CreateVertexBuffer(kBatch * sizeof(QXPE_vertex),
-                                          D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_POINTS, kParticleFvf,
-                                          D3DPOOL_DEFAULT, &m_pVB, nullptr);
+                                          D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_POINTS,
+                                          kParticleFvf, D3DPOOL_DEFAULT, &m_pVB, nullptr);
     if (FAILED(hr)) {
         kvLog("Effect_PS::Init - Error Creating vertex buffer", hr);
         return hr;
@@ -83,7 +85,9 @@ HRESULT Effect_PS::initialize_data() {
 HRESULT Effect_PS::init_state_block() {
     kvLog("Effect_PS::Init state block - Entry", 0);
     IDirect3DDevice9* device = g_d3d_device;
-    const auto failed = [&](HRESULT result, int line) { return kvStateCallFailed(device, result, __FILE__, line); };
+    const auto failed = [&](HRESULT result, int line) {
+        return kvStateCallFailed(device, result, __FILE__, line);
+    };
 
     // The particles are seen from (0, 0, -10) looking at the origin, 45 degrees wide.
     D3DXMATRIX view, projection, world;
@@ -96,8 +100,10 @@ HRESULT Effect_PS::init_state_block() {
     if (failed(hr, __LINE__)) return hr;
     if (failed(hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), __LINE__)) return hr;
     if (failed(hr = device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), __LINE__)) return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), __LINE__)) return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __LINE__)) return hr;
+    if (failed(hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), __LINE__))
+        return hr;
+    if (failed(hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __LINE__))
+        return hr;
     if (failed(hr = device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE), __LINE__)) return hr;
     if (failed(hr = device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE), __LINE__)) return hr;
     if (failed(hr = device->SetTransform(D3DTS_VIEW, &view), __LINE__)) return hr;
@@ -112,9 +118,12 @@ HRESULT Effect_PS::init_state_block() {
     hr = device->BeginStateBlock();
     if (failed(hr, __LINE__)) return hr;
     if (failed(hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), __LINE__)) return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), __LINE__)) return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), __LINE__)) return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __LINE__)) return hr;
+    if (failed(hr = device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), __LINE__))
+        return hr;
+    if (failed(hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), __LINE__))
+        return hr;
+    if (failed(hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __LINE__))
+        return hr;
     if (failed(hr = device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE), __LINE__)) return hr;
     if (failed(hr = device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE), __LINE__)) return hr;
     hr = device->EndStateBlock(&m_pEndRender);

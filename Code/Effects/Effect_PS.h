@@ -14,7 +14,8 @@ public:
 
     // The texture name is an image of the store, the name string what MatchesName looks for,
     // and the program is used in place (none of them is copied or owned).
-    Effect_PS(const char* textureName, const char* nameString, const BYTE* program, std::size_t programSize);
+    Effect_PS(const char* textureName, const char* nameString, const BYTE* program,
+              std::size_t programSize);
     ~Effect_PS() override;
 
     HRESULT Init() override;

@@ -18,7 +18,9 @@ art::Image GlowSprite(int size) {
             const float r2 = dx * dx + dy * dy;
             // A bright core in a wide halo, both reaching exactly zero at the rim.
             const float rim = std::max(0.0f, 1.0f - r2);
-            const float v = std::min(1.0f, (0.75f * std::exp(-14.0f * r2) + 0.35f * std::exp(-3.5f * r2)) * rim * rim * 1.25f);
+            const float v =
+                std::min(1.0f, (0.75f * std::exp(-14.0f * r2) + 0.35f * std::exp(-3.5f * r2)) *
+                                   rim * rim * 1.25f);
             image.at(x, y) = {v, v, v, 1.0f};
         }
     }
@@ -33,7 +35,7 @@ std::vector<std::uint8_t> EncodeDib24(const art::Image& image) {
     auto put = [&](std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    put(40, 4);                                      // header size
+    put(40, 4);  // header size
     put(static_cast<std::uint32_t>(w), 4);
     put(static_cast<std::uint32_t>(h), 4);           // positive: rows bottom-up
     put(1, 2);                                       // planes
@@ -42,12 +44,15 @@ std::vector<std::uint8_t> EncodeDib24(const art::Image& image) {
     put(static_cast<std::uint32_t>(stride * h), 4);  // image size
     put(2835, 4);                                    // 72 dots per inch, both ways
     put(2835, 4);
-    put(0, 4);                                       // colours used, important
+    put(0, 4);  // colours used, important
     put(0, 4);
     out.resize(out.size() + static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = &out[40 + static_cast<std::size_t>(stride) * static_cast<std::size_t>(h - 1 - y)];
+        std::uint8_t* row =
+            &out[40 + static_cast<std::size_t>(stride) * static_cast<std::size_t>(h - 1 - y)];
         for (int x = 0; x < w; ++x) {
             const art::Colour& c = image.at(x, y);
             row[3 * x + 0] = byte(c.b);
@@ -61,9 +66,12 @@ std::vector<std::uint8_t> EncodeDib24(const art::Image& image) {
 namespace {
 
 // Adds one sprite centred at (cx, cy), `extent` pixels wide, tinted by `tint`.
-void Splat(art::Image& target, const art::Image& sprite, float cx, float cy, float extent, const art::Colour& tint) {
-    const int x0 = static_cast<int>(std::floor(cx - extent / 2)), x1 = static_cast<int>(std::ceil(cx + extent / 2));
-    const int y0 = static_cast<int>(std::floor(cy - extent / 2)), y1 = static_cast<int>(std::ceil(cy + extent / 2));
+void Splat(art::Image& target, const art::Image& sprite, float cx, float cy, float extent,
+           const art::Colour& tint) {
+    const int x0 = static_cast<int>(std::floor(cx - extent / 2)),
+              x1 = static_cast<int>(std::ceil(cx + extent / 2));
+    const int y0 = static_cast<int>(std::floor(cy - extent / 2)),
+              y1 = static_cast<int>(std::ceil(cy + extent / 2));
     for (int y = std::max(0, y0); y < std::min(target.height(), y1); ++y) {
         for (int x = std::max(0, x0); x < std::min(target.width(), x1); ++x) {
             const float u = (static_cast<float>(x) + 0.5f - (cx - extent / 2)) / extent;
@@ -79,12 +87,14 @@ void Splat(art::Image& target, const art::Image& sprite, float cx, float cy, flo
     }
 }
 
-float Channel(std::uint32_t color, int shift) { return static_cast<float>((color >> shift) & 0xFF) / 255.0f; }
+float Channel(std::uint32_t color, int shift) {
+    return static_cast<float>((color >> shift) & 0xFF) / 255.0f;
+}
 
 }  // namespace
 
-art::Image PaintParticleStill(const std::vector<std::uint8_t>& program, float seconds, float stepsPerSecond,
-                              const art::Image& sprite, int size) {
+art::Image PaintParticleStill(const std::vector<std::uint8_t>& program, float seconds,
+                              float stepsPerSecond, const art::Image& sprite, int size) {
     QXPE_SetRandomState(0);
     QXPE_state* state = QXPE_CreateState(program.data(), program.size());
     if (!state) return {};
@@ -106,8 +116,12 @@ art::Image PaintParticleStill(const std::vector<std::uint8_t>& program, float se
             const float px = half + half * scale * vertex.x / depth;
             const float py = half - half * scale * vertex.y / depth;
             const float extent = std::clamp(static_cast<float>(size) / depth, 1.0f, 64.0f);
-            Splat(image, sprite, px, py, extent,
-                  {Channel(vertex.color, 16), Channel(vertex.color, 8), Channel(vertex.color, 0), 1.0f});
+            const float reach = 2.0f * static_cast<float>(size);
+            // Points far outside the picture (or at no place at all) add nothing.
+            if (std::fabs(px) < reach && std::fabs(py) < reach)
+                Splat(image, sprite, px, py, extent,
+                      {Channel(vertex.color, 16), Channel(vertex.color, 8),
+                       Channel(vertex.color, 0), 1.0f});
         }
         if (p->firstChild) {
             p = p->firstChild;

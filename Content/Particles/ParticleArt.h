@@ -21,7 +21,7 @@ std::vector<std::uint8_t> EncodeDib24(const art::Image& image);
 // living particles as the particle effect does: additive sprites of `sprite`, tinted by each
 // particle's colour, seen from (0, 0, -10) towards the origin with a 45-degree field of view,
 // each 256 / depth texels wide. An empty image when the program fails.
-art::Image PaintParticleStill(const std::vector<std::uint8_t>& program, float seconds, float stepsPerSecond,
-                              const art::Image& sprite, int size);
+art::Image PaintParticleStill(const std::vector<std::uint8_t>& program, float seconds,
+                              float stepsPerSecond, const art::Image& sprite, int size);
 
 }  // namespace particles

@@ -21,7 +21,8 @@ struct Token {
 };
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -37,7 +38,8 @@ std::vector<Token> Tokenize(const std::string& line) {
             continue;
         }
         const std::size_t start = i;
-        while (i < line.size() && line[i] != ';' && line[i] != ',' && !std::isspace(static_cast<unsigned char>(line[i])))
+        while (i < line.size() && line[i] != ';' && line[i] != ',' &&
+               !std::isspace(static_cast<unsigned char>(line[i])))
             ++i;
         tokens.push_back({Lower(line.substr(start, i - start)), static_cast<int>(start) + 1});
     }
@@ -63,14 +65,17 @@ std::optional<long> ParseInteger(const std::string& text) {
 }
 
 bool IsName(const std::string& text) {
-    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.'; });
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.'; });
 }
 
 // "rN" or "cN" with N in 0..limit-1.
 std::optional<int> IndexedName(const std::string& text, char prefix) {
     if (text.size() < 2 || text[0] != prefix) return std::nullopt;
-    if (!std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isdigit(c); })) return std::nullopt;
+    if (!std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
     if (text.size() > 4) return 1000;
     return std::atoi(text.c_str() + 1);
 }
@@ -79,7 +84,7 @@ struct Item {
     std::uint8_t opcode = 0;
     int size = 1;
     bool jump = false;
-    std::string label;       // jump target label, or empty for a relative offset
+    std::string label;  // jump target label, or empty for a relative offset
     long relative = 0;
     std::size_t offset = 0;  // within the code
     int line = 0, column = 0;
@@ -93,21 +98,23 @@ struct TypeEntry {
 };
 
 const std::map<std::string, int> kRegisterNames = {
-    {"x", 0},   {"y", 1},     {"z", 2},    {"alpha", 3},    {"red", 4},
+    {"x", 0},     {"y", 1},    {"z", 2},    {"alpha", 3},    {"red", 4},
     {"green", 5}, {"blue", 6}, {"time", 7}, {"orphaned", 8}, {"deadchildren", 9}};
 
 const std::map<std::string, std::uint8_t> kOperations = {
-    {"rand", kRand}, {"cos", kCos}, {"sin", kSin}, {"sqrt", kSqrt}, {"abs", kAbs},
-    {"neg", kNeg},   {"add", kAdd}, {"sub", kSub}, {"div", kDiv},   {"mul", kMul},
+    {"rand", kRand}, {"cos", kCos},     {"sin", kSin}, {"sqrt", kSqrt}, {"abs", kAbs},
+    {"neg", kNeg},   {"add", kAdd},     {"sub", kSub}, {"div", kDiv},   {"mul", kMul},
     {"end", kEnd},   {"spawn", kSpawn}, {"die", kDie}};
 
 const std::map<std::string, OperandForm> kOperandForms = {
-    {"pushp", kPushParent}, {"pushr", kPushRegister}, {"pushc", kPushConstant}, {"popr", kPopRegister},
-    {"jmp", kJump},         {"jgt", kJumpGreater},     {"jlt", kJumpLess}};
+    {"pushp", kPushParent}, {"pushr", kPushRegister}, {"pushc", kPushConstant},
+    {"popr", kPopRegister}, {"jmp", kJump},           {"jgt", kJumpGreater},
+    {"jlt", kJumpLess}};
 
 class Assembler {
 public:
-    Assembler(const std::string& file, bool wholeProgram) : file_(file), wholeProgram_(wholeProgram) {}
+    Assembler(const std::string& file, bool wholeProgram)
+        : file_(file), wholeProgram_(wholeProgram) {}
 
     AssemblyResult Run(const std::string& source);
 
@@ -191,15 +198,17 @@ std::optional<int> Assembler::Constant(const Token& token, int line) {
         // A literal is kept once per value, whoever wrote it first.
         index = -1;
         for (std::size_t i = 0; i < constants_.size(); ++i)
-            if (std::memcmp(&constants_[i], &*value, sizeof(float)) == 0) index = static_cast<int>(i);
+            if (std::memcmp(&constants_[i], &*value, sizeof(float)) == 0)
+                index = static_cast<int>(i);
         if (*index < 0) index = AddConstant(*value);
     } else {
         Error(line, token.column, "unknown constant '" + token.text + "'");
         return std::nullopt;
     }
     if (*index >= kAddressableRegisters) {
-        Error(line, token.column, "constant '" + token.text + "' has index " + std::to_string(*index) +
-                                      "; PUSHC reaches only c0..c29");
+        Error(line, token.column,
+              "constant '" + token.text + "' has index " + std::to_string(*index) +
+                  "; PUSHC reaches only c0..c29");
         return std::nullopt;
     }
     return index;
@@ -215,21 +224,26 @@ void Assembler::Directive(const std::vector<Token>& tokens, int line) {
     if (d.text == ".const") {
         if (!need(3, ".const NAME VALUE")) return;
         const auto value = ParseNumber(tokens[2].text);
-        if (!IsName(tokens[1].text)) return Error(line, tokens[1].column, "a constant needs a name");
-        if (!value) return Error(line, tokens[2].column, "'" + tokens[2].text + "' is not a number");
+        if (!IsName(tokens[1].text))
+            return Error(line, tokens[1].column, "a constant needs a name");
+        if (!value)
+            return Error(line, tokens[2].column, "'" + tokens[2].text + "' is not a number");
         if (constantNames_.count(tokens[1].text))
-            return Error(line, tokens[1].column, "constant '" + tokens[1].text + "' is defined twice");
+            return Error(line, tokens[1].column,
+                         "constant '" + tokens[1].text + "' is defined twice");
         constantNames_[tokens[1].text] = AddConstant(*value);
     } else if (d.text == ".reg") {
         if (!need(3, ".reg NAME rN")) return;
-        if (!IsName(tokens[1].text)) return Error(line, tokens[1].column, "a register alias needs a name");
+        if (!IsName(tokens[1].text))
+            return Error(line, tokens[1].column, "a register alias needs a name");
         const auto index = IndexedName(tokens[2].text, 'r');
         if (!index || *index >= kAddressableRegisters)
             return Error(line, tokens[2].column, "expected a register r0..r29");
         registers_[tokens[1].text] = *index;
     } else if (d.text == ".type") {
         if (!wholeProgram_) return Error(line, d.column, ".type belongs in a whole program");
-        if (tokens.size() != 2 && tokens.size() != 6) return Error(line, d.column, "expected '.type NAME [init LABEL heartbeat LABEL]'");
+        if (tokens.size() != 2 && tokens.size() != 6)
+            return Error(line, d.column, "expected '.type NAME [init LABEL heartbeat LABEL]'");
         const auto it = typeIndex_.find(tokens[1].text);
         if (it == typeIndex_.end()) return;  // reported while collecting
         currentType_ = it->second;
@@ -242,14 +256,18 @@ void Assembler::Directive(const std::vector<Token>& tokens, int line) {
     } else if (d.text == ".init" || d.text == ".heartbeat") {
         if (!need(1, d.text.c_str())) return;
         if (currentType_ < 0) return Error(line, d.column, d.text + " outside a .type");
-        auto& entry = d.text == ".init" ? types_[currentType_].init : types_[currentType_].heartbeat;
-        if (entry) return Error(line, d.column, "the type already has its " + d.text.substr(1) + " routine");
+        auto& entry =
+            d.text == ".init" ? types_[currentType_].init : types_[currentType_].heartbeat;
+        if (entry)
+            return Error(line, d.column,
+                         "the type already has its " + d.text.substr(1) + " routine");
         entry = codeSize_;
     } else if (d.text == ".byte") {
         if (tokens.size() < 2) return Error(line, d.column, "expected '.byte VALUE...'");
         for (std::size_t i = 1; i < tokens.size(); ++i) {
             const auto value = ParseInteger(tokens[i].text);
-            if (!value || *value < 0 || *value > 255) return Error(line, tokens[i].column, "a byte is 0..255");
+            if (!value || *value < 0 || *value > 255)
+                return Error(line, tokens[i].column, "a byte is 0..255");
             rawBytes_.push_back({codeSize_, static_cast<std::uint8_t>(*value)});
             ++codeSize_;
         }
@@ -265,7 +283,8 @@ void Assembler::Instruction(const std::vector<Token>& tokens, int line) {
     item.column = m.column;
     item.offset = codeSize_;
     if (auto op = kOperations.find(m.text); op != kOperations.end()) {
-        if (tokens.size() != 1) return Error(line, tokens[1].column, "'" + m.text + "' takes no operand");
+        if (tokens.size() != 1)
+            return Error(line, tokens[1].column, "'" + m.text + "' takes no operand");
         item.opcode = op->second;
     } else if (auto form = kOperandForms.find(m.text); form != kOperandForms.end()) {
         if (tokens.size() != 2) return Error(line, m.column, "'" + m.text + "' takes one operand");
@@ -285,7 +304,9 @@ void Assembler::Instruction(const std::vector<Token>& tokens, int line) {
                 item.jump = true;
                 if (operand.text[0] == '+' || operand.text[0] == '-') {
                     const auto value = ParseInteger(operand.text);
-                    if (!value) return Error(line, operand.column, "'" + operand.text + "' is not an offset");
+                    if (!value)
+                        return Error(line, operand.column,
+                                     "'" + operand.text + "' is not an offset");
                     item.relative = *value;
                 } else if (IsName(operand.text)) {
                     item.label = operand.text;
@@ -312,9 +333,12 @@ void Assembler::Line(const std::vector<Token>& all, int line) {
     // Leading labels.
     while (!tokens.empty() && tokens[0].text.size() > 1 && tokens[0].text.back() == ':') {
         const std::string name = tokens[0].text.substr(0, tokens[0].text.size() - 1);
-        if (!IsName(name)) Error(line, tokens[0].column, "'" + name + "' is not a label name");
-        else if (labels_.count(name)) Error(line, tokens[0].column, "label '" + name + "' is defined twice");
-        else labels_[name] = codeSize_;
+        if (!IsName(name))
+            Error(line, tokens[0].column, "'" + name + "' is not a label name");
+        else if (labels_.count(name))
+            Error(line, tokens[0].column, "label '" + name + "' is defined twice");
+        else
+            labels_[name] = codeSize_;
         tokens.erase(tokens.begin());
     }
     if (tokens.empty()) return;
@@ -344,8 +368,8 @@ void Assembler::Emit() {
         const long low = backward ? -128 : 0, high = backward ? 127 : 255;
         if (relative < low || relative > high) {
             Error(item.line, item.column,
-                  "jump of " + std::to_string(relative) + " bytes is out of reach (" + std::to_string(low) + ".." +
-                      std::to_string(high) + ")");
+                  "jump of " + std::to_string(relative) + " bytes is out of reach (" +
+                      std::to_string(low) + ".." + std::to_string(high) + ")");
             continue;
         }
         code[item.offset + 1] = static_cast<std::uint8_t>(relative & 0xFF);
@@ -357,19 +381,22 @@ void Assembler::Emit() {
     if (types_.empty()) Error(1, 1, "a program needs at least one .type");
     if (constants_.size() > 255) Error(1, 1, "more than 255 constants");
     if (types_.size() > 255) Error(1, 1, "more than 255 types");
-    auto resolve = [&](const TypeEntry& type, const std::optional<std::size_t>& at, const std::string& label,
-                       const char* what) -> std::uint16_t {
+    auto resolve = [&](const TypeEntry& type, const std::optional<std::size_t>& at,
+                       const std::string& label, const char* what) -> std::uint16_t {
         std::optional<std::size_t> offset = at;
         if (!label.empty()) {
             const auto it = labels_.find(label);
-            if (it == labels_.end()) Error(type.line, type.column, "unknown label '" + label + "'");
-            else offset = it->second;
+            if (it == labels_.end())
+                Error(type.line, type.column, "unknown label '" + label + "'");
+            else
+                offset = it->second;
         }
         if (!offset) {
             Error(type.line, type.column, "type '" + type.name + "' has no " + what + " routine");
             return 0;
         }
-        if (base + *offset > 0xFFFF) Error(type.line, type.column, "the program is longer than 65535 bytes");
+        if (base + *offset > 0xFFFF)
+            Error(type.line, type.column, "the program is longer than 65535 bytes");
         return static_cast<std::uint16_t>(base + *offset);
     };
     std::vector<std::uint8_t>& out = result_.bytes;
@@ -381,8 +408,9 @@ void Assembler::Emit() {
     }
     out.push_back(static_cast<std::uint8_t>(types_.size()));
     for (const TypeEntry& type : types_) {
-        for (std::uint16_t entry : {resolve(type, type.init, type.initLabel, "init"),
-                                    resolve(type, type.heartbeat, type.heartbeatLabel, "heartbeat")}) {
+        for (std::uint16_t entry :
+             {resolve(type, type.init, type.initLabel, "init"),
+              resolve(type, type.heartbeat, type.heartbeatLabel, "heartbeat")}) {
             out.push_back(static_cast<std::uint8_t>(entry & 0xFF));
             out.push_back(static_cast<std::uint8_t>(entry >> 8));
         }
@@ -395,7 +423,8 @@ AssemblyResult Assembler::Run(const std::string& source) {
     std::istringstream stream(source);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     if (wholeProgram_) CollectTypes(lines);
-    for (std::size_t i = 0; i < lines.size(); ++i) Line(Tokenize(lines[i]), static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        Line(Tokenize(lines[i]), static_cast<int>(i) + 1);
     Emit();
     if (!result_.ok()) result_.bytes.clear();
     return result_;

@@ -14,33 +14,55 @@ namespace {
 
 const char* OperationName(std::uint8_t op) {
     switch (op) {
-        case kRand: return "rand";
-        case kCos: return "cos";
-        case kSin: return "sin";
-        case kSqrt: return "sqrt";
-        case kAbs: return "abs";
-        case kNeg: return "neg";
-        case kAdd: return "add";
-        case kSub: return "sub";
-        case kDiv: return "div";
-        case kMul: return "mul";
-        case kEnd: return "end";
-        case kSpawn: return "spawn";
-        case kDie: return "die";
-        default: return nullptr;
+        case kRand:
+            return "rand";
+        case kCos:
+            return "cos";
+        case kSin:
+            return "sin";
+        case kSqrt:
+            return "sqrt";
+        case kAbs:
+            return "abs";
+        case kNeg:
+            return "neg";
+        case kAdd:
+            return "add";
+        case kSub:
+            return "sub";
+        case kDiv:
+            return "div";
+        case kMul:
+            return "mul";
+        case kEnd:
+            return "end";
+        case kSpawn:
+            return "spawn";
+        case kDie:
+            return "die";
+        default:
+            return nullptr;
     }
 }
 
 const char* FormName(OperandForm form) {
     switch (form) {
-        case kPushParent: return "pushp";
-        case kPushRegister: return "pushr";
-        case kPushConstant: return "pushc";
-        case kPopRegister: return "popr";
-        case kJump: return "jmp";
-        case kJumpGreater: return "jgt";
-        case kJumpLess: return "jlt";
-        default: return nullptr;
+        case kPushParent:
+            return "pushp";
+        case kPushRegister:
+            return "pushr";
+        case kPushConstant:
+            return "pushc";
+        case kPopRegister:
+            return "popr";
+        case kJump:
+            return "jmp";
+        case kJumpGreater:
+            return "jgt";
+        case kJumpLess:
+            return "jlt";
+        default:
+            return nullptr;
     }
 }
 
@@ -58,9 +80,11 @@ std::string Hex(std::uint8_t value) {
     return text;
 }
 
-// Writes the instructions of bytes[from, to); `labelOf` names offsets (in `bytes`) that have labels.
-void WriteCode(std::ostringstream& out, const std::uint8_t* bytes, std::size_t size, std::size_t from,
-               const std::map<std::size_t, std::string>& labelOf, const std::map<std::size_t, std::string>& notes) {
+// Writes the instructions of bytes[from, to); `labelOf` names offsets (in `bytes`) that have
+// labels.
+void WriteCode(std::ostringstream& out, const std::uint8_t* bytes, std::size_t size,
+               std::size_t from, const std::map<std::size_t, std::string>& labelOf,
+               const std::map<std::size_t, std::string>& notes) {
     for (std::size_t at = from; at < size;) {
         if (auto note = notes.find(at); note != notes.end()) out << "; " << note->second << '\n';
         if (auto label = labelOf.find(at); label != labelOf.end()) out << label->second << ":\n";
@@ -81,7 +105,8 @@ void WriteCode(std::ostringstream& out, const std::uint8_t* bytes, std::size_t s
         out << "    " << name << ' ';
         if (IsJump(op)) {
             const long target = static_cast<long>(at) + relative;
-            auto label = target >= 0 ? labelOf.find(static_cast<std::size_t>(target)) : labelOf.end();
+            auto label =
+                target >= 0 ? labelOf.find(static_cast<std::size_t>(target)) : labelOf.end();
             if (label != labelOf.end())
                 out << label->second;
             else
@@ -114,7 +139,8 @@ bool DisassembleParticleProgram(const std::vector<std::uint8_t>& program, std::s
     if (code > size) return text = "the program ends inside its type table", false;
 
     std::ostringstream out;
-    out << "; " << constants << " constants, " << types << " types, " << size - code << " bytes of code\n";
+    out << "; " << constants << " constants, " << types << " types, " << size - code
+        << " bytes of code\n";
     for (std::size_t i = 0; i < constants; ++i) {
         float value;
         std::memcpy(&value, &program[1 + 4 * i], sizeof value);
@@ -155,13 +181,15 @@ bool DisassembleParticleProgram(const std::vector<std::uint8_t>& program, std::s
         const std::size_t init = entry(t, 0), heartbeat = entry(t, 1);
         const bool inside = labelOf.count(init) && labelOf.count(heartbeat);
         if (inside) {
-            out << ".type t" << t << " init " << labelOf[init] << " heartbeat " << labelOf[heartbeat] << '\n';
+            out << ".type t" << t << " init " << labelOf[init] << " heartbeat "
+                << labelOf[heartbeat] << '\n';
         } else {
             out << "; type " << t << ": init at " << init << ", heartbeat at " << heartbeat
                 << " (outside the code; not reproduced)\n.type t" << t << '\n';
         }
         notes[init] += (notes[init].empty() ? "" : ", ") + ("type " + std::to_string(t) + " init");
-        notes[heartbeat] += (notes[heartbeat].empty() ? "" : ", ") + ("type " + std::to_string(t) + " heartbeat");
+        notes[heartbeat] +=
+            (notes[heartbeat].empty() ? "" : ", ") + ("type " + std::to_string(t) + " heartbeat");
     }
     WriteCode(out, program.data(), size, code, labelOf, notes);
     text = out.str();

@@ -2,7 +2,8 @@
 
 #include "Code/Core/qxParticleEngine.h"
 
-ProgramRunReport RunParticleProgram(const std::vector<std::uint8_t>& program, float seconds, float stepsPerSecond) {
+ProgramRunReport RunParticleProgram(const std::vector<std::uint8_t>& program, float seconds,
+                                    float stepsPerSecond) {
     ProgramRunReport report;
     QXPE_state* state = QXPE_CreateState(program.data(), program.size());
     if (!state) {

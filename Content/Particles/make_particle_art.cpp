@@ -30,10 +30,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_particle_art: cannot read %s\n", program.c_str());
             return 1;
         }
-        const art::Image still = particles::PaintParticleStill(bytes, moments[n - 1], 60.0f, sprite, 256);
+        const art::Image still =
+            particles::PaintParticleStill(bytes, moments[n - 1], 60.0f, sprite, 256);
         const std::string out = dir + "/EFFECT_PARTICLE_" + std::to_string(n) + ".JPG";
         if (still.empty() || !art::WriteFile(out, art::EncodeJpeg(still, 90))) {
-            std::fprintf(stderr, "make_particle_art: cannot paint %s from %s\n", out.c_str(), program.c_str());
+            std::fprintf(stderr, "make_particle_art: cannot paint %s from %s\n", out.c_str(),
+                         program.c_str());
             return 1;
         }
     }

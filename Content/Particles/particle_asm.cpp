@@ -33,7 +33,8 @@ int Assemble(const std::string& source, const std::string& output) {
     for (const std::string& error : result.errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!result.ok()) return 1;
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
+    out.write(reinterpret_cast<const char*>(result.bytes.data()),
+              static_cast<std::streamsize>(result.bytes.size()));
     if (!out) {
         std::fprintf(stderr, "particle_asm: cannot write %s\n", output.c_str());
         return 1;
@@ -61,11 +62,12 @@ int Run(const std::string& path, float seconds, float rate) {
     }
     const ProgramRunReport report = RunParticleProgram(bytes, seconds, rate);
     if (!report.ok) {
-        std::fprintf(stderr, "particle_asm: %s failed at %.3f s: %s\n", path.c_str(), report.failedAt, report.error.c_str());
+        std::fprintf(stderr, "particle_asm: %s failed at %.3f s: %s\n", path.c_str(),
+                     report.failedAt, report.error.c_str());
         return 1;
     }
-    std::printf("%s: %ld passes, peak %d particles at %.2f s, %d at the end\n", path.c_str(), report.passes, report.peak,
-                report.peakAt, report.last);
+    std::printf("%s: %ld passes, peak %d particles at %.2f s, %d at the end\n", path.c_str(),
+                report.passes, report.peak, report.peakAt, report.last);
     return 0;
 }
 
@@ -73,7 +75,8 @@ int Run(const std::string& path, float seconds, float rate) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 4 && args[0] == "assemble" && args[2] == "-o") return Assemble(args[1], args[3]);
+    if (args.size() == 4 && args[0] == "assemble" && args[2] == "-o")
+        return Assemble(args[1], args[3]);
     if (args.size() == 2 && args[0] == "disassemble") return Disassemble(args[1]);
     if (args.size() >= 2 && args.size() <= 4 && args[0] == "run") {
         const float seconds = args.size() > 2 ? std::strtof(args[2].c_str(), nullptr) : 320.0f;

@@ -31,8 +31,8 @@ StoredProgram Program(int n) {
     program.bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, item)));
     program.size = SizeofResource(nullptr, item);
     QXPE_SetRandomState(0);
-    const ProgramRunReport report =
-        RunParticleProgram(std::vector<std::uint8_t>(program.bytes, program.bytes + program.size), 320.0f, 60.0f);
+    const ProgramRunReport report = RunParticleProgram(
+        std::vector<std::uint8_t>(program.bytes, program.bytes + program.size), 320.0f, 60.0f);
     program.peakAt = report.peakAt;
     program.peak = report.peak;
     return program;
@@ -68,7 +68,8 @@ void BM_ParticleHeartBeatAtPeak(benchmark::State& bench) {
         ++passes;
     }
     QXPE_FreeState(state);
-    bench.counters["particles"] = static_cast<double>(particles) / static_cast<double>(passes ? passes : 1);
+    bench.counters["particles"] =
+        static_cast<double>(particles) / static_cast<double>(passes ? passes : 1);
     bench.counters["peak"] = program.peak;
 }
 BENCHMARK(BM_ParticleHeartBeatAtPeak)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
@@ -81,7 +82,8 @@ void BM_ParticleEffectFrameAtPeak(benchmark::State& bench) {
     const float start = program.peakAt > 0.5f ? program.peakAt - 0.5f : 0.0f;
     auto startEffect = [&](float& t) {
         QXPE_SetRandomState(0);
-        if (FAILED(runner.Start(new Effect_PS("particle.bmp", "effect_particle_1", program.bytes, program.size))))
+        if (FAILED(runner.Start(
+                new Effect_PS("particle.bmp", "effect_particle_1", program.bytes, program.size))))
             return false;
         // Catch up on the engine alone, as a face would have been rendered every frame.
         QXPE_state* state = static_cast<Effect_PS*>(runner.Effect())->m_pState;
@@ -113,8 +115,8 @@ void BM_EffectCubeSixFacesInOneFrame(benchmark::State& bench) {
     for (auto _ : bench) {
         t += kStep;
         g_d3d_device->BeginScene();
-        cube.RenderFaceEffects(t, 1024, world, D3DXVECTOR3(3, 3, -5));    // faces 0, 2, 5
-        cube.RenderFaceEffects(t, 1024, world, D3DXVECTOR3(-3, -3, 5));   // faces 1, 3, 4
+        cube.RenderFaceEffects(t, 1024, world, D3DXVECTOR3(3, 3, -5));   // faces 0, 2, 5
+        cube.RenderFaceEffects(t, 1024, world, D3DXVECTOR3(-3, -3, 5));  // faces 1, 3, 4
         for (bool& visible : cube.m_bFaceVisible) visible = true;
         cube.Draw(world);
         g_d3d_device->EndScene();

@@ -34,7 +34,8 @@ std::string SpawnAtBirth(const std::string& count) {
     return std::string(kLeaf) + R"(
 .type top
 .init
-    )" + count + R"(
+    )" + count +
+           R"(
     pushc leaf
     spawn
     end
@@ -51,15 +52,23 @@ TEST(ParticleSpawn, CountsRoundToNearestEvenAndOnlyOneToAThousandSpawn) {
         int children;
     };
     const Case cases[] = {
-        {"pushc 1000", 1000}, {"pushc 1001", 0},  {"pushc 2.5", 2}, {"pushc 3.5", 4},  {"pushc 0.4", 0},
-        {"pushc 0.5", 0},     {"pushc 1000.4", 1000}, {"pushc -3", 0}, {"pushc 0\npushc 0\ndiv", 0},  // NaN
-        {"pushc 1\npushc 0\ndiv", 0},                                                                  // +inf
+        {"pushc 1000", 1000},
+        {"pushc 1001", 0},
+        {"pushc 2.5", 2},
+        {"pushc 3.5", 4},
+        {"pushc 0.4", 0},
+        {"pushc 0.5", 0},
+        {"pushc 1000.4", 1000},
+        {"pushc -3", 0},
+        {"pushc 0\npushc 0\ndiv", 0},  // NaN
+        {"pushc 1\npushc 0\ndiv", 0},  // +inf
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         Engine engine(SpawnAtBirth(c.count));
         ASSERT_NE(engine.state, nullptr) << QXPE_LastError();
-        EXPECT_EQ(Siblings(engine.state->top->firstChild).size(), static_cast<std::size_t>(c.children));
+        EXPECT_EQ(Siblings(engine.state->top->firstChild).size(),
+                  static_cast<std::size_t>(c.children));
         EXPECT_EQ(QXPE_HeartBeat(engine.state, 0.1f), 1 + c.children);
     }
 }
@@ -87,7 +96,8 @@ TEST(ParticleSpawn, NewRecordsStartClearedWithTimeInR7EvenWhenReused) {
     end
 )");
     ASSERT_NE(engine.state, nullptr);
-    EXPECT_EQ(QXPE_HeartBeat(engine.state, 1.0f), 1) << "the children die in the pass they were born in";
+    EXPECT_EQ(QXPE_HeartBeat(engine.state, 1.0f), 1)
+        << "the children die in the pass they were born in";
     EXPECT_EQ(engine.state->recordCount, 4u);
     EXPECT_EQ(QXPE_HeartBeat(engine.state, 2.5f), 1);
     EXPECT_EQ(engine.state->recordCount, 4u) << "records are recycled, none allocated";
@@ -160,10 +170,12 @@ done:
     const float identities[] = {3, 103, 102, 101, 1};
     for (std::size_t i = 0; i < children.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(children[i]->r[10], identities[i]) << "orphans take the dead one's place, in their order";
+        EXPECT_EQ(children[i]->r[10], identities[i])
+            << "orphans take the dead one's place, in their order";
         EXPECT_EQ(children[i]->parent, top);
         EXPECT_EQ(children[i]->r[12], 1.0f) << "every leaf had exactly one heartbeat in the pass";
-        EXPECT_EQ(children[i]->r[8], children[i]->r[10] > 100 ? 1.0f : 0.0f) << "r8 marks the orphans";
+        EXPECT_EQ(children[i]->r[8], children[i]->r[10] > 100 ? 1.0f : 0.0f)
+            << "r8 marks the orphans";
     }
     EXPECT_EQ(top->r[9], 1.0f) << "the dead parent's parent counts the death";
     EXPECT_EQ(children.back()->next, nullptr);
@@ -254,7 +266,8 @@ TEST(ParticleHeartBeat, PassThatFailsAfterTheFirstTopParticleDiedLeavesTheTreeCo
 )");
     ASSERT_NE(engine.state, nullptr) << QXPE_LastError();
     EXPECT_EQ(QXPE_HeartBeat(engine.state, 1.0f), -1);
-    EXPECT_NE(std::string(QXPE_LastError()).find("invalid opcode"), std::string::npos) << QXPE_LastError();
+    EXPECT_NE(std::string(QXPE_LastError()).find("invalid opcode"), std::string::npos)
+        << QXPE_LastError();
     const auto tops = Siblings(engine.state->top);
     ASSERT_EQ(tops.size(), 2u);
     EXPECT_EQ(tops[0]->type, 0);
@@ -279,7 +292,8 @@ TEST(ParticleRandom, OneSequenceSharedByEveryState) {
     ASSERT_NE(b.state, nullptr);
     QXPE_SetRandomState(0);
     ASSERT_EQ(QXPE_HeartBeat(b.state, 0.0f), 1);
-    EXPECT_NEAR(b.state->top->r[10], 0.472136f, 1e-6f) << "the first value, whichever state draws it";
+    EXPECT_NEAR(b.state->top->r[10], 0.472136f, 1e-6f)
+        << "the first value, whichever state draws it";
     ASSERT_EQ(QXPE_HeartBeat(a.state, 0.0f), 1);
     EXPECT_NEAR(a.state->top->r[10], 0.557134f, 1e-6f);
     ASSERT_EQ(QXPE_HeartBeat(b.state, 0.0f), 1);
@@ -297,8 +311,8 @@ TEST(ParticleVertex, ChannelsAreTruncatedTo255ThsAndKeepTheLowEightBits) {
         float value;
         std::uint32_t channel;
     };
-    const Case cases[] = {{1.0f, 255}, {0.5f, 127}, {0.0f, 0},      {1.5f, 126},      {-0.5f, 129},
-                          {NAN, 0},    {INFINITY, 0}, {-INFINITY, 0}, {1e30f, 0}, {-1e30f, 0}};
+    const Case cases[] = {{1.0f, 255}, {0.5f, 127},   {0.0f, 0},      {1.5f, 126}, {-0.5f, 129},
+                          {NAN, 0},    {INFINITY, 0}, {-INFINITY, 0}, {1e30f, 0},  {-1e30f, 0}};
     for (const Case& c : cases) EXPECT_EQ(QXPE_ColorChannel(c.value), c.channel) << c.value;
 
     QXPE_particle p{};

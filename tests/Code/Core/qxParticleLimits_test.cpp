@@ -45,7 +45,8 @@ TEST(ParticleLimits, EveryClassOfMalformedProgramIsRefused) {
         {"type table cut off", {0, 2, 6, 0, 6, 0, 7}, true, "type"},
         {"entry past the end", {0, 1, 200, 0, 6, 0, END}, true, "past the end"},
         {"code runs off the end", OneType({PUSHR0}, {}), true, "past the end"},
-        {"parent register without a parent", OneType({PUSHP0, END}, {END}), true, "without a parent"},
+        {"parent register without a parent", OneType({PUSHP0, END}, {END}), true,
+         "without a parent"},
         {"stack overflow", OneType(nine, {END}), true, "overflow"},
         {"stack underflow", OneType({ADD, END}, {END}), true, "underflow"},
         {"unary on an empty stack", OneType({0xF1, END}, {END}), true, "underflow"},
@@ -55,7 +56,8 @@ TEST(ParticleLimits, EveryClassOfMalformedProgramIsRefused) {
         {"invalid operation F7", OneType({0xF7}, {END}), true, "invalid opcode"},
         {"invalid operation FB", OneType({0xFB}, {END}), true, "invalid opcode"},
         {"jump of 0", OneType({JMP, 0}, {END}), true, "budget"},
-        {"backward loop", OneType({RAND, 0xF3 /* sqrt */, 0x03 /* popr r0 */, JMP, 0xFD}, {END}), true, "budget"},
+        {"backward loop", OneType({RAND, 0xF3 /* sqrt */, 0x03 /* popr r0 */, JMP, 0xFD}, {END}),
+         true, "budget"},
         {"comparison jump of 0", OneType({PUSHR0, RAND, JGT, 0}, {END}), true, "underflow"},
         {"jump past the program", OneType({JMP, 100}, {END}), true, "outside the program"},
         {"jump before the program", OneType({JMP, 0x80}, {END}), true, "outside the program"},
@@ -72,7 +74,8 @@ TEST(ParticleLimits, EveryClassOfMalformedProgramIsRefused) {
             ASSERT_NE(state, nullptr) << QXPE_LastError();
             EXPECT_EQ(QXPE_HeartBeat(state, 0.5f), -1);
         }
-        EXPECT_NE(std::string(QXPE_LastError()).find(c.message), std::string::npos) << QXPE_LastError();
+        EXPECT_NE(std::string(QXPE_LastError()).find(c.message), std::string::npos)
+            << QXPE_LastError();
         QXPE_FreeState(state);
     }
 }
@@ -93,7 +96,8 @@ TEST(ParticleLimits, SpawnFailuresEndTheRoutine) {
     end
 .heartbeat
     end
-)", "type"},
+)",
+         "type"},
         {"NaN type", R"(
 .type top
 .init
@@ -105,7 +109,8 @@ TEST(ParticleLimits, SpawnFailuresEndTheRoutine) {
     end
 .heartbeat
     end
-)", "type"},
+)",
+         "type"},
         {"child init ends with DIE", R"(
 .type child
 .init
@@ -120,7 +125,8 @@ TEST(ParticleLimits, SpawnFailuresEndTheRoutine) {
     end
 .heartbeat
     end
-)", "DIE"},
+)",
+         "DIE"},
         {"init that spawns its own type", R"(
 .type top
 .init
@@ -130,7 +136,8 @@ TEST(ParticleLimits, SpawnFailuresEndTheRoutine) {
     end
 .heartbeat
     end
-)", "nested"},
+)",
+         "nested"},
         {"a thousand births in every init of a chain", R"(
 .type chain
 .init
@@ -148,14 +155,16 @@ TEST(ParticleLimits, SpawnFailuresEndTheRoutine) {
     end
 .heartbeat
     end
-)", "nested"},
+)",
+         "nested"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes program = Assemble(c.source);
         QXPE_state* state = QXPE_CreateState(program.data(), program.size());
         EXPECT_EQ(state, nullptr);
-        EXPECT_NE(std::string(QXPE_LastError()).find(c.message), std::string::npos) << QXPE_LastError();
+        EXPECT_NE(std::string(QXPE_LastError()).find(c.message), std::string::npos)
+            << QXPE_LastError();
         QXPE_FreeState(state);
     }
 }
@@ -176,7 +185,8 @@ TEST(ParticleLimits, RunawayGrowthStopsAtTheCapAndTheDeepTreeStillWalksAndFrees)
 )");
     ASSERT_NE(engine.state, nullptr);
     EXPECT_EQ(QXPE_HeartBeat(engine.state, 0.1f), -1);
-    EXPECT_NE(std::string(QXPE_LastError()).find("more than"), std::string::npos) << QXPE_LastError();
+    EXPECT_NE(std::string(QXPE_LastError()).find("more than"), std::string::npos)
+        << QXPE_LastError();
     EXPECT_EQ(engine.state->recordCount, kQXPE_MaxParticles);
     int depth = 0;
     for (QXPE_particle* p = engine.state->top; p; p = p->firstChild) ++depth;

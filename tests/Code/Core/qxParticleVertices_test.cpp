@@ -15,8 +15,9 @@ class ParticleBatches : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(CreateHeadlessDevice(kSide, kSide, D3DFMT_X8R8G8B8, &device_), S_OK);
-        ASSERT_EQ(device_->CreateVertexBuffer(512 * sizeof(QXPE_vertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                              D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_DEFAULT, &vb_, nullptr),
+        ASSERT_EQ(device_->CreateVertexBuffer(
+                      512 * sizeof(QXPE_vertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
+                      D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_DEFAULT, &vb_, nullptr),
                   S_OK);
         // Positions in clip space, colours as given, each point added onto the target.
         device_->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -56,7 +57,8 @@ TEST_F(ParticleBatches, EveryLivingParticleIsDrawnOnceAcrossBatchesOf512) {
         Engine engine(kQuiet);
         ASSERT_NE(engine.state, nullptr);
         for (int i = 0; i < children; ++i) {
-            QXPE_particle* p = QXPE_NewParticle(engine.state, 0, i % 2 ? engine.state->top : nullptr);
+            QXPE_particle* p =
+                QXPE_NewParticle(engine.state, 0, i % 2 ? engine.state->top : nullptr);
             ASSERT_NE(p, nullptr);
             if (i % 2 == 0) {  // half of them top particles, half children of the first
                 p->next = engine.state->top->next;
@@ -79,8 +81,10 @@ TEST_F(ParticleBatches, EveryLivingParticleIsDrawnOnceAcrossBatchesOf512) {
         int lit = 0, wrong = 0;
         for (std::uint32_t pixel : image.pixels) {
             const std::uint32_t rgb = pixel & 0xFFFFFFu;
-            if (rgb == 0x3F3F3Fu) ++lit;  // 0.25 * 255 truncated, drawn once
-            else if (rgb != 0) ++wrong;
+            if (rgb == 0x3F3F3Fu)
+                ++lit;  // 0.25 * 255 truncated, drawn once
+            else if (rgb != 0)
+                ++wrong;
         }
         EXPECT_EQ(lit, children);
         EXPECT_EQ(wrong, 0) << "no point drawn twice or elsewhere";

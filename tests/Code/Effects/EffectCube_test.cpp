@@ -59,15 +59,14 @@ TEST_F(EffectCubeTest, FacesTurnedTowardsTheEyeAreVisible) {
     D3DXMatrixTranslation(&moved, 10.0f, 0.0f, 0.0f);
     D3DXMatrixRotationY(&turned, D3DX_PI / 2.0f);  // face 5 (x = +1) turns to z = -1
     const Case cases[] = {
-        {Identity(), {0, 0, -5}, {0}},
-        {Identity(), {3, 3, -5}, {0, 2, 5}},
-        {moved, {10, 0, -5}, {0}},
-        {moved, {0, 0, -5}, {0, 4}},
+        {Identity(), {0, 0, -5}, {0}}, {Identity(), {3, 3, -5}, {0, 2, 5}},
+        {moved, {10, 0, -5}, {0}},     {moved, {0, 0, -5}, {0, 4}},
         {turned, {0, 0, -5}, {5}},
     };
     for (const Case& c : cases) {
         cube.RenderFaceEffects(280.0f, 1024, c.world, c.eye);
-        EXPECT_EQ(VisibleFaces(cube), c.faces) << "eye " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
+        EXPECT_EQ(VisibleFaces(cube), c.faces)
+            << "eye " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
     }
 }
 
@@ -129,7 +128,8 @@ TEST_F(EffectCubeTest, DrawShowsTheVisibleFacesWithDepthTestOnlyWhileDrawing) {
     ASSERT_TRUE(cube.Init());
     const D3DXMATRIX world = Identity();
     // Faces 0, 2 and 5 face the eye; run them one second so they have particles to show.
-    for (float t = 0.0f; t <= 1.0f; t += 0.1f) cube.RenderFaceEffects(280.0f + t, 1024, world, {3, 3, -5});
+    for (float t = 0.0f; t <= 1.0f; t += 0.1f)
+        cube.RenderFaceEffects(280.0f + t, 1024, world, {3, 3, -5});
 
     D3DXMATRIX view, projection;
     const D3DXVECTOR3 eye(3, 3, -5), at(0, 0, 0), up(0, 1, 0);
@@ -138,7 +138,9 @@ TEST_F(EffectCubeTest, DrawShowsTheVisibleFacesWithDepthTestOnlyWhileDrawing) {
     g_d3d_device->SetTransform(D3DTS_VIEW, &view);
     g_d3d_device->SetTransform(D3DTS_PROJECTION, &projection);
     g_d3d_device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    ASSERT_EQ(g_d3d_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0), S_OK);
+    ASSERT_EQ(
+        g_d3d_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0),
+        S_OK);
     ASSERT_EQ(g_d3d_device->BeginScene(), S_OK);
     cube.Draw(world);
     g_d3d_device->EndScene();

@@ -129,7 +129,9 @@ TEST(ParticleEffect, StoredProgramsStartAndDrawMoreThanOneBatch) {
     const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, item)));
     EffectRunner runner;
     ASSERT_EQ(runner.Open(), S_OK);
-    ASSERT_EQ(runner.Start(new Effect_PS("particle.bmp", "effect_particle_1", bytes, SizeofResource(nullptr, item))), S_OK);
+    ASSERT_EQ(runner.Start(new Effect_PS("particle.bmp", "effect_particle_1", bytes,
+                                         SizeofResource(nullptr, item))),
+              S_OK);
     ASSERT_EQ(runner.Refresh(0.0f), S_OK);
     ArgbImage image;
     ASSERT_EQ(runner.ReadTexture(&image), S_OK);

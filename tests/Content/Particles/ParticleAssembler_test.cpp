@@ -43,10 +43,12 @@ next: jmp -128
      spawn
      die
      .byte 0x05 246
-)", "forms");
+)",
+                                                       "forms");
     ASSERT_TRUE(result.ok()) << result.errors[0];
-    EXPECT_EQ(result.bytes, (Bytes{0xE8, 0x31, 0x02, 0x3B, 0x04, 0xFC, 0x07, 0x02, 0x04, 0x80, 0xF0, 0xF1, 0xF2, 0xF3,
-                                   0xF4, 0xF5, 0xF8, 0xF9, 0xFA, 0xFC, 0xFD, 0xFE, 0xFF, 0x05, 0xF6}));
+    EXPECT_EQ(result.bytes,
+              (Bytes{0xE8, 0x31, 0x02, 0x3B, 0x04, 0xFC, 0x07, 0x02, 0x04, 0x80, 0xF0, 0xF1, 0xF2,
+                     0xF3, 0xF4, 0xF5, 0xF8, 0xF9, 0xFA, 0xFC, 0xFD, 0xFE, 0xFF, 0x05, 0xF6}));
 }
 
 TEST(ParticleAssembler, WholeProgramLaysOutConstantsTypesAndEntries) {
@@ -66,7 +68,8 @@ start:
     pushc child      ; a type name is its index as a constant
     pushc 9.8        ; the same value reuses the constant
     end
-)", "layout");
+)",
+                                                          "layout");
     ASSERT_TRUE(result.ok()) << result.errors[0];
     const Bytes& b = result.bytes;
     // N = 3 (9.8, 0.5, 0.0), constants, M = 2, entries at 2 + 12 + 8 = 22.
@@ -74,7 +77,8 @@ start:
     EXPECT_EQ(b[0], 3);
     EXPECT_EQ(b[13], 2);
     EXPECT_EQ((Bytes(b.begin() + 14, b.begin() + 22)), (Bytes{22, 0, 25, 0, 28, 0, 28, 0}));
-    EXPECT_EQ((Bytes(b.begin() + 22, b.end())), (Bytes{0x02, 0x53, 0xFD, 0x0A, 0x5B, 0xFF, 0x12, 0x02, 0xFD}));
+    EXPECT_EQ((Bytes(b.begin() + 22, b.end())),
+              (Bytes{0x02, 0x53, 0xFD, 0x0A, 0x5B, 0xFF, 0x12, 0x02, 0xFD}));
 }
 
 TEST(ParticleAssembler, ErrorsNameFileLineAndColumn) {
@@ -83,11 +87,16 @@ TEST(ParticleAssembler, ErrorsNameFileLineAndColumn) {
         const char* error;
     };
     const Case cases[] = {
-        {".type t\n.init\n  frob\n.heartbeat\n  end\n", "prog.qxpe:3:3: unknown instruction 'frob'"},
-        {".type t\n.init\n  jmp nowhere\n.heartbeat\n  end\n", "prog.qxpe:3:3: unknown label 'nowhere'"},
-        {".type t\n.init\n  pushr r30\n.heartbeat\n  end\n", "prog.qxpe:3:9: register 'r30' is beyond r29"},
-        {".type t\n.init\n  pushc c30\n.heartbeat\n  end\n", "prog.qxpe:3:9: constant 'c30' has index 30"},
-        {".type t\n.init\nback: end\n.heartbeat\n  jgt back\n", "prog.qxpe:5:3: jump of -1 bytes is out of reach (0..255)"},
+        {".type t\n.init\n  frob\n.heartbeat\n  end\n",
+         "prog.qxpe:3:3: unknown instruction 'frob'"},
+        {".type t\n.init\n  jmp nowhere\n.heartbeat\n  end\n",
+         "prog.qxpe:3:3: unknown label 'nowhere'"},
+        {".type t\n.init\n  pushr r30\n.heartbeat\n  end\n",
+         "prog.qxpe:3:9: register 'r30' is beyond r29"},
+        {".type t\n.init\n  pushc c30\n.heartbeat\n  end\n",
+         "prog.qxpe:3:9: constant 'c30' has index 30"},
+        {".type t\n.init\nback: end\n.heartbeat\n  jgt back\n",
+         "prog.qxpe:5:3: jump of -1 bytes is out of reach (0..255)"},
         {".type t\n.init\n  end\n", "prog.qxpe:1:7: type 't' has no heartbeat routine"},
         {".type t\n.type t\n", "prog.qxpe:2:7: type 't' is declared twice"},
         {".const k nine\n", "prog.qxpe:1:10: 'nine' is not a number"},
@@ -117,7 +126,8 @@ TEST(ParticleDisassembler, MalformedBytesStillListAndCutHeadersAreRefused) {
     EXPECT_FALSE(DisassembleParticleProgram({2, 0, 0, 0, 0}, text));
     EXPECT_FALSE(DisassembleParticleProgram({0, 3, 6, 0}, text));
     // An entry outside the code, a jump into the middle of another jump and a cut-off jump.
-    ASSERT_TRUE(DisassembleParticleProgram({0, 1, 200, 0, 6, 0, 0x04, 0x03, 0x04, 0xFF, 0x06}, text));
+    ASSERT_TRUE(
+        DisassembleParticleProgram({0, 1, 200, 0, 6, 0, 0x04, 0x03, 0x04, 0xFF, 0x06}, text));
     EXPECT_NE(text.find("outside the code"), std::string::npos) << text;
     EXPECT_NE(text.find("jmp +3"), std::string::npos) << text;
     EXPECT_NE(text.find(".byte 0x06"), std::string::npos) << text;

@@ -18,7 +18,8 @@ namespace {
 std::vector<std::uint8_t> AssembleShipped(int n) {
     const char* root = std::getenv("HAVRENNA_SOURCE_DIR");
     if (!root) ADD_FAILURE() << "HAVRENNA_SOURCE_DIR is not set";
-    const std::string path = std::string(root ? root : ".") + "/Content/Particles/programs/effect" + std::to_string(n) + ".qxpe";
+    const std::string path = std::string(root ? root : ".") + "/Content/Particles/programs/effect" +
+                             std::to_string(n) + ".qxpe";
     std::string source;
     EXPECT_TRUE(ReadWholeFile(path, source)) << path;
     const AssemblyResult result = AssembleParticleProgram(source, path);
@@ -42,7 +43,8 @@ TEST_P(ShippedParticleProgram, RunsTheWholeShowWithABoundedCount) {
     EXPECT_EQ(report.passes, 320 * 60);
     EXPECT_LE(report.peak, bounds[n - 1]);
     EXPECT_GT(report.last, 1) << "still showing something at the end";
-    std::printf("effect%d: %zu bytes, peak %d particles at %.2f s\n", n, program.size(), report.peak, report.peakAt);
+    std::printf("effect%d: %zu bytes, peak %d particles at %.2f s\n", n, program.size(),
+                report.peak, report.peakAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, ShippedParticleProgram, ::testing::Range(1, 7));
