@@ -1,8 +1,8 @@
 // The particle programs at their busiest: one heartbeat pass on its own, and the particle
 // effect's whole frame (pass, vertex copy in batches of 512, point sprites drawn on the
-// headless device), over the second around each program's peak count. Then the effect cube
-// with all six faces rendered in one frame (three from one side, three from the other) and
-// drawn.
+// headless device), over the two seconds from just before each program's peak count. Then the
+// effect cube with all six faces rendered in one frame (three from one side, three from the other)
+// and drawn.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,12 @@
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// The programs repeat every few seconds; their busiest moment in the first 20 s stands for
+// the whole show's (the 320 s runs of the tests find peaks within 2 % of these).
+constexpr float kSearch = 20.0f;
 
 struct StoredProgram {
     const BYTE* bytes = nullptr;
@@ -38,8 +44,6 @@ StoredProgram Program(int n) {
     return program;
 }
 
-constexpr float kStep = 1.0f / 60.0f;
-
 // A state run from 0 to half a second before the program's peak, 60 passes a second.
 QXPE_state* StateBeforePeak(const StoredProgram& program, float& t) {
     QXPE_SetRandomState(0);
@@ -55,15 +59,9 @@ void BM_ParticleHeartBeatAtPeak(benchmark::State& bench) {
     if (!program.bytes) return bench.SkipWithError("program not in the store");
     float t = 0.0f;
     QXPE_state* state = StateBeforePeak(program, t);
-    const float end = program.peakAt + 0.5f;
     long particles = 0, passes = 0;
+    // From half a second before the peak on, frame after frame, as a face shows it.
     for (auto _ : bench) {
-        if (t > end) {
-            bench.PauseTiming();
-            QXPE_FreeState(state);
-            state = StateBeforePeak(program, t);
-            bench.ResumeTiming();
-        }
         particles += QXPE_HeartBeat(state, t += kStep);
         ++passes;
     }
@@ -72,7 +70,10 @@ void BM_ParticleHeartBeatAtPeak(benchmark::State& bench) {
         static_cast<double>(particles) / static_cast<double>(passes ? passes : 1);
     bench.counters["peak"] = program.peak;
 }
-BENCHMARK(BM_ParticleHeartBeatAtPeak)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleHeartBeatAtPeak)
+    ->DenseRange(1, 6)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(120);
 
 void BM_ParticleEffectFrameAtPeak(benchmark::State& bench) {
     const StoredProgram program = Program(static_cast<int>(bench.range(0)));
@@ -92,17 +93,13 @@ void BM_ParticleEffectFrameAtPeak(benchmark::State& bench) {
     };
     float t = 0.0f;
     if (!startEffect(t)) return bench.SkipWithError("the effect did not start");
-    for (auto _ : bench) {
-        if (t > program.peakAt + 0.5f) {
-            bench.PauseTiming();
-            startEffect(t);
-            bench.ResumeTiming();
-        }
-        runner.Refresh(t += kStep);
-    }
+    for (auto _ : bench) runner.Refresh(t += kStep);
     bench.counters["peak"] = program.peak;
 }
-BENCHMARK(BM_ParticleEffectFrameAtPeak)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleEffectFrameAtPeak)
+    ->DenseRange(1, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 void BM_EffectCubeSixFacesInOneFrame(benchmark::State& bench) {
     EffectRunner runner;
