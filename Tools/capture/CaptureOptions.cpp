@@ -6,7 +6,9 @@
 const char* const kCaptureUsage =
     "Usage: capture [-b<level>] [-m<mp3>] [-t<beats>] [-c<camera path>] [-y<butterfly path>]\n"
     "               [--size WxH] (--at SECONDS --png FILE |\n"
-    "               [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n";
+    "               [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n"
+    "       capture --effect NAME --at SECONDS --png FILE   (one effect alone, at its own size)\n"
+    "       capture --effect list                           (the effects this build has)\n";
 
 namespace {
 
@@ -81,10 +83,17 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
             options.framesDir = value();
         } else if (arg == "--video" && hasValue) {
             options.video = value();
+        } else if (arg == "--effect" && hasValue) {
+            options.effect = value();
         } else {
             error = "unexpected argument " + arg;
             return std::nullopt;
         }
+    }
+    if (options.effect == "list") return options;
+    if (!options.effect.empty() && !options.at) {
+        error = "--effect wants --at and --png";
+        return std::nullopt;
     }
     if (options.at.has_value() != !options.png.empty()) {
         error = "--at and --png go together";

@@ -20,6 +20,8 @@ struct CaptureOptions {
     unsigned fps = 30;
     std::string framesDir;
     std::string video;
+    // One effect alone instead of the show: its name string, or "list".
+    std::string effect;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

@@ -12,6 +12,7 @@
 
 #include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
+#include "Tools/capture/EffectViewer.h"
 #include "Tools/capture/VideoPipe.h"
 #include "Tools/showrun/ShowRunner.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "capture: %s\n%s", error.c_str(), kCaptureUsage);
         return 2;
     }
+    if (!options->effect.empty()) return RunEffectViewer(*options);
     ShowFiles files;
     files.level = OrNull(options->level);
     files.music = OrNull(options->music);
