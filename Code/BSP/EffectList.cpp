@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "Code/Effects/Effect_Copper.h"
+
 namespace {
 
 template <typename T>
@@ -28,7 +30,7 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_fire", nullptr},
     {"effect_shade_comet", nullptr},
     {"effect_shade_bob", nullptr},
-    {"effect_copper", nullptr},
+    {"effect_copper", Make<Effect_Copper>},
     {"effect_glenz", nullptr},
     {"effect_feedback", nullptr},
     {"effect_sinfire", nullptr},
