@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Code/Effects/Effect_Copper.h"
+#include "Code/Effects/Effect_Fire.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_starfield", nullptr},
     {"effect_vector_balls", nullptr},
     {"effect_crossfade", nullptr},
-    {"effect_fire", nullptr},
+    {"effect_fire", Make<Effect_Fire>},
     {"effect_shade_comet", nullptr},
     {"effect_shade_bob", nullptr},
     {"effect_copper", Make<Effect_Copper>},
