@@ -5,6 +5,7 @@
 
 #include "Code/Effects/Effect_Copper.h"
 #include "Code/Effects/Effect_Fire.h"
+#include "Code/Effects/Effect_Shadebob.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_crossfade", nullptr},
     {"effect_fire", Make<Effect_Fire>},
     {"effect_shade_comet", nullptr},
-    {"effect_shade_bob", nullptr},
+    {"effect_shade_bob", Make<Effect_Shadebob>},
     {"effect_copper", Make<Effect_Copper>},
     {"effect_glenz", nullptr},
     {"effect_feedback", nullptr},
