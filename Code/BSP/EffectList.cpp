@@ -6,6 +6,7 @@
 #include "Code/Effects/Effect_Copper.h"
 #include "Code/Effects/Effect_Fire.h"
 #include "Code/Effects/Effect_Shadebob.h"
+#include "Code/Effects/Effect_Shadecomet.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_vector_balls", nullptr},
     {"effect_crossfade", nullptr},
     {"effect_fire", Make<Effect_Fire>},
-    {"effect_shade_comet", nullptr},
+    {"effect_shade_comet", Make<Effect_Shadecomet>},
     {"effect_shade_bob", Make<Effect_Shadebob>},
     {"effect_copper", Make<Effect_Copper>},
     {"effect_glenz", nullptr},
