@@ -7,6 +7,7 @@
 #include "Code/Effects/Effect_Fire.h"
 #include "Code/Effects/Effect_Shadebob.h"
 #include "Code/Effects/Effect_Shadecomet.h"
+#include "Code/Effects/Effect_Starfield.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_sinflag", nullptr},
     {"effect_vexel", nullptr},
     {"effect_ptunnel", nullptr},
-    {"effect_starfield", nullptr},
+    {"effect_starfield", Make<Effect_StarField>},
     {"effect_vector_balls", nullptr},
     {"effect_crossfade", nullptr},
     {"effect_fire", Make<Effect_Fire>},
