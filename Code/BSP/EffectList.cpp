@@ -5,6 +5,7 @@
 
 #include "Code/Effects/Effect_Copper.h"
 #include "Code/Effects/Effect_Fire.h"
+#include "Code/Effects/Effect_PointTunnel.h"
 #include "Code/Effects/Effect_Shadebob.h"
 #include "Code/Effects/Effect_Shadecomet.h"
 #include "Code/Effects/Effect_Starfield.h"
@@ -27,7 +28,7 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_teapot", nullptr},
     {"effect_sinflag", nullptr},
     {"effect_vexel", nullptr},
-    {"effect_ptunnel", nullptr},
+    {"effect_ptunnel", Make<Effect_PointTunnel>},
     {"effect_starfield", Make<Effect_StarField>},
     {"effect_vector_balls", nullptr},
     {"effect_crossfade", nullptr},
