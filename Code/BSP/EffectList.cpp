@@ -3,6 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "Code/Effects/Effect_Copper.h"
+#include "Code/Effects/Effect_Fire.h"
+#include "Code/Effects/Effect_PointTunnel.h"
+#include "Code/Effects/Effect_Shadebob.h"
+#include "Code/Effects/Effect_Shadecomet.h"
+#include "Code/Effects/Effect_Starfield.h"
+
 namespace {
 
 template <typename T>
@@ -21,14 +28,14 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_teapot", nullptr},
     {"effect_sinflag", nullptr},
     {"effect_vexel", nullptr},
-    {"effect_ptunnel", nullptr},
-    {"effect_starfield", nullptr},
+    {"effect_ptunnel", Make<Effect_PointTunnel>},
+    {"effect_starfield", Make<Effect_StarField>},
     {"effect_vector_balls", nullptr},
     {"effect_crossfade", nullptr},
-    {"effect_fire", nullptr},
-    {"effect_shade_comet", nullptr},
-    {"effect_shade_bob", nullptr},
-    {"effect_copper", nullptr},
+    {"effect_fire", Make<Effect_Fire>},
+    {"effect_shade_comet", Make<Effect_Shadecomet>},
+    {"effect_shade_bob", Make<Effect_Shadebob>},
+    {"effect_copper", Make<Effect_Copper>},
     {"effect_glenz", nullptr},
     {"effect_feedback", nullptr},
     {"effect_sinfire", nullptr},
