@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "Code/Effects/Effect_MBalls.h"
+#include "Code/Effects/Effect_Vexel.h"
+
 namespace {
 
 template <typename T>
@@ -14,13 +17,13 @@ Effect_Base* Make() {
 
 const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_texturetunnel", nullptr},
-    {"effect_mballs", nullptr},
+    {"effect_mballs", Make<Effect_MBall>},
     {"effect_star_warz_scroller", nullptr},
     {"effect_amiga_ball", nullptr},
     {"effect_duck", nullptr},
     {"effect_teapot", nullptr},
     {"effect_sinflag", nullptr},
-    {"effect_vexel", nullptr},
+    {"effect_vexel", Make<Effect_Vexel>},
     {"effect_ptunnel", nullptr},
     {"effect_starfield", nullptr},
     {"effect_vector_balls", nullptr},

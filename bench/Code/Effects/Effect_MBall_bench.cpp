@@ -1,0 +1,61 @@
+// The metaballs: one refresh (motion, surface, vertex upload, draw into the 256x256 target,
+// finished on the device), and the surface alone, against the target of 1.0 ms a refresh.
+
+#include <benchmark/benchmark.h>
+
+#include "Code/Effects/Effect_MBalls.h"
+#include "Code/Effects/MetaballSurface.h"
+#include "Platform/d3d9/Gl.h"
+#include "Platform/system/CrtRand.h"
+#include "Tools/showrun/EffectRunner.h"
+
+namespace {
+
+constexpr double kTargetMs = 1.0;
+// Ten seconds of the dance at 30 refreshes a second, replayed.
+constexpr int kFrames = 300;
+
+void BM_MBallRefresh(benchmark::State& state) {
+    crt_srand(1);
+    EffectRunner runner;
+    if (runner.Open() != S_OK || runner.Start(new Effect_MBall) != S_OK) {
+        state.SkipWithError("no device");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        runner.Refresh(static_cast<float>(frame++) / 30.0f);
+        glFinish();
+    }
+    state.counters["target_ms"] = kTargetMs;
+}
+BENCHMARK(BM_MBallRefresh)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_MBallSurfaceOnly(benchmark::State& state) {
+    crt_srand(1);
+    MBallBall balls[kMBallCount];
+    for (MBallBall& b : balls) {
+        b = {0, 0, 0, crt_rand() % 6 - 3, crt_rand() % 4 - 2, crt_rand() % 6 - 3};
+    }
+    // The balls' positions over the replayed stretch, so each build sees a real frame.
+    static MBallBall path[kFrames][kMBallCount];
+    for (auto& frame : path) {
+        for (int i = 0; i < kMBallCount; ++i) {
+            StepBall(&balls[i]);
+            frame[i] = balls[i];
+        }
+    }
+    MetaballSurface surface;
+    int frame = 0;
+    long vertices = 0;
+    for (auto _ : state) {
+        surface.Build(path[frame++ % kFrames], kMBallCount);
+        vertices += surface.VertexCount();
+        benchmark::DoNotOptimize(surface.Vertices());
+    }
+    state.counters["target_ms"] = kTargetMs;
+    state.counters["vertices"] = static_cast<double>(vertices) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MBallSurfaceOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+}  // namespace
