@@ -2,56 +2,20 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
+
+#include "Code/Effects/VexelTracing.h"
 
 // All arithmetic is single precision and every expression keeps one fixed order of
-// operations, so that the picture is the same on every run and whatever the build hoists.
+// operations, so that the picture is the same on every run.
 
 namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-struct Vec3 {
-    float x, y, z;
-};
-
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-struct Sphere {
-    Vec3 centre;
-    float radiusSquared;
-    float reciprocalRadius;
-    int mask;
-};
-
-// A horizontal plane y = h with its two checker values.
-struct Plane {
-    float h;
-    VexelPixel odd;
-    VexelPixel even;
-};
-
-struct Camera {
-    Vec3 position, u, v, w;
-};
-
-constexpr int kMaxSpheres = 6;
-constexpr int kMaxPlanes = 2;
-
-struct Scene {
-    Sphere spheres[kMaxSpheres];
-    int sphereCount;
-    Plane planes[kMaxPlanes];
-    int planeCount;
-};
-
-constexpr Sphere MakeSphere(float x, float y, float z, float radius, int mask) {
-    return Sphere{{x, y, z}, radius * radius, 1.0f / radius, mask};
-}
-
-constexpr VexelPixel kNothing = MakeVexelPixel(kVexelNothing, 0);
-const Vec3 kLight = {0.5f, -0.5f, 0.5f};
+using Vec3 = VexelVec3;
+using Camera = VexelCamera;
+using Scene = VexelSceneData;
+constexpr auto MakeSphere = MakeVexelSphere;
 
 // Scene A: inside a large red sphere, two small ones circling ahead of the camera.
 Scene g_sceneA = {
@@ -84,107 +48,10 @@ VexelStar g_stars[kVexelStarCount];
 VexelRandom g_random;
 bool g_sceneryBuilt = false;
 
+inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 // x rounded to the nearest integer, ties to even (the default rounding mode).
 inline float RoundEven(float x) { return std::nearbyint(x); }
-
-// Whether the integer value of a rounded float is odd, for any magnitude.
-inline bool IsOddInteger(float rounded) { return std::fmod(rounded, 2.0f) != 0.0f; }
-
-// ---------------------------------------------------------------------------------------------
-// Tracing
-
-// Nearest sphere hit along o + q d, for q in [0, nearest). Returns the sphere's index or -1.
-inline int NearestSphere(const Scene& scene, const Vec3& o, const Vec3& d, float* nearest) {
-    int hit = -1;
-    for (int i = 0; i < scene.sphereCount; ++i) {
-        const Sphere& s = scene.spheres[i];
-        const Vec3 oc = {o.x - s.centre.x, o.y - s.centre.y, o.z - s.centre.z};
-        const float b = Dot(oc, d);
-        const float disc = s.radiusSquared - Dot(oc, oc) + b * b;
-        if (!(disc >= 0.0f)) continue;
-        const float root = std::sqrt(disc);
-        const float farRoot = -b + root;
-        if (farRoot >= 0.0f && farRoot < *nearest) {
-            *nearest = farRoot;
-            hit = i;
-        }
-        const float nearRoot = -b - root;
-        if (nearRoot >= 0.0f && nearRoot < *nearest) {
-            *nearest = nearRoot;
-            hit = i;
-        }
-    }
-    return hit;
-}
-
-inline VexelPixel ShadeSphere(const Sphere& s, const Vec3& o, const Vec3& d, float q) {
-    const Vec3 n = {(o.x + q * d.x - s.centre.x) * s.reciprocalRadius,
-                    (o.y + q * d.y - s.centre.y) * s.reciprocalRadius,
-                    (o.z + q * d.z - s.centre.z) * s.reciprocalRadius};
-    const float shade = RoundEven(128.0f - 128.0f * Dot(n, kLight));
-    return MakeVexelPixel(s.mask, static_cast<int>(shade) & 0xFF);
-}
-
-// A reflected ray: spheres only.
-inline VexelPixel TraceReflected(const Scene& scene, const Vec3& o, const Vec3& d) {
-    float nearest = kInfinity;
-    const int sphere = NearestSphere(scene, o, d, &nearest);
-    if (sphere < 0) return kNothing;
-    return ShadeSphere(scene.spheres[sphere], o, d, nearest);
-}
-
-// The floor's checker square at p, mixed with what the floor mirrors.
-inline VexelPixel ShadePlane(const Scene& scene, const Plane& plane, const Vec3& o, const Vec3& d,
-                             float q) {
-    const Vec3 p = {o.x + q * d.x, o.y + q * d.y, o.z + q * d.z};
-    const VexelPixel mirrored = TraceReflected(scene, p, Vec3{d.x, -d.y, d.z});
-    const int m2 = VexelMask(mirrored);
-    const int i2 = m2 == kVexelNothing ? 128 : VexelIntensity(mirrored);
-    const bool odd = IsOddInteger(RoundEven(p.z / 4.0f)) != IsOddInteger(RoundEven(p.x / 4.0f));
-    const VexelPixel square = odd ? plane.odd : plane.even;
-    const int m1 = VexelMask(square);
-    const int i1 = VexelIntensity(square);
-    return MakeVexelPixel(m1 == kVexelNothing ? m2 : m1, (i1 + i2) / 2);
-}
-
-// A primary ray from the camera: the floors and the spheres.
-VexelPixel TraceRay(const Scene& scene, const Vec3& o, const Vec3& d) {
-    float nearest = kInfinity;
-    int plane = -1;
-    if (d.y != 0.0f) {
-        for (int i = 0; i < scene.planeCount; ++i) {
-            const float q = (scene.planes[i].h - o.y) / d.y;
-            if (q >= 0.0f && q < nearest) {
-                nearest = q;
-                plane = i;
-            }
-        }
-    }
-    const int sphere = NearestSphere(scene, o, d, &nearest);
-    if (sphere >= 0) return ShadeSphere(scene.spheres[sphere], o, d, nearest);
-    if (plane >= 0) return ShadePlane(scene, scene.planes[plane], o, d, nearest);
-    return kNothing;
-}
-
-// Every pixel's ray from the camera; pixels whose ray meets nothing keep what they hold.
-// The direction of pixel (c, r) is normalise(fx u + (fy v + w)), the bracket shared by a row.
-void TraceImage(const Scene& scene, const Camera& cam) {
-    for (int r = 0; r < kVexelHeight; ++r) {
-        const float fy = static_cast<float>(48 - r) / 64.0f;
-        const Vec3 rowPart = {fy * cam.v.x + cam.w.x, fy * cam.v.y + cam.w.y,
-                              fy * cam.v.z + cam.w.z};
-        VexelPixel* row = g_image + r * kVexelWidth;
-        for (int c = 0; c < kVexelWidth; ++c) {
-            const float fx = static_cast<float>(64 - c) / 64.0f;
-            const Vec3 dir = {fx * cam.u.x + rowPart.x, fx * cam.u.y + rowPart.y,
-                              fx * cam.u.z + rowPart.z};
-            const float length = std::sqrt(Dot(dir, dir));
-            const Vec3 d = {dir.x / length, dir.y / length, dir.z / length};
-            const VexelPixel result = TraceRay(scene, cam.position, d);
-            if (VexelMask(result) != kVexelNothing) row[c] = result;
-        }
-    }
-}
 
 void ClearImage() { std::memset(g_image, 0, sizeof g_image); }
 
@@ -216,7 +83,7 @@ void RenderInsideSphere(float t) {
     g_sceneA.spheres[1].centre = {-2.0f * co, 0.0f, -2.0f * so + ahead};
     g_sceneA.spheres[2].centre = {0.0f, 0.0f, ahead};
     const Camera cam = {{0.0f, 0.0f, ahead - 8.0f}, {cr, sr, 0.0f}, {-sr, cr, 0.0f}, {0, 0, 1}};
-    TraceImage(g_sceneA, cam);
+    TraceVexelImage(g_sceneA, cam, g_image);
 }
 
 // Every ray meets the enclosing blue sphere, so the image needs no clearing.
@@ -227,7 +94,7 @@ void RenderOrbit(float t) {
     g_sceneB.spheres[1].centre = {0.0f, -2.0f * c, -2.0f * s};
     g_sceneB.spheres[2].centre = {-2.0f * s, 0.0f, -2.0f * c};
     const Camera cam = {{-8.0f * c, -0.6f, -8.0f * s}, {s, 0.0f, -c}, {0, 1, 0}, {c, 0.0f, s}};
-    TraceImage(g_sceneB, cam);
+    TraceVexelImage(g_sceneB, cam, g_image);
 }
 
 // A 128x96 window circling over the landscape map, its shades running through a triangle wave.
@@ -253,7 +120,7 @@ void RenderStars(float t) {
     const float c = std::cos(theta), s = std::sin(theta);
     const Camera cam = {{4.0f * s, -0.6f, -4.0f * c}, {s, 0.0f, -c}, {0, 1, 0}, {c, 0.0f, s}};
     DrawStars(cam);
-    TraceImage(g_sceneD, cam);
+    TraceVexelImage(g_sceneD, cam, g_image);
 }
 
 // One edge point of the plasma: the average of its ends plus a random offset that shrinks

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Code/Core/kvDevice.h"
 #include "Code/Effects/Effect_MBalls.h"
 #include "Code/Effects/MetaballSurface.h"
 #include "Platform/d3d9/Gl.h"
@@ -29,13 +30,43 @@ void BM_MBallRefresh(benchmark::State& state) {
     }
     state.counters["target_ms"] = kTargetMs;
 }
-BENCHMARK(BM_MBallRefresh)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MBallRefresh)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime();
+
+// What the device costs any effect drawn into a 256x256 target: a clear of colour and depth
+// and the wait for it, with no geometry. The metaballs' refresh cannot be cheaper than this.
+class ClearOnlyEffect : public Effect_Base {
+public:
+    HRESULT Init() override { return S_OK; }
+    HRESULT Render(float, int) override {
+        return g_d3d_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    }
+    bool MatchesName(const char*) override { return false; }
+    void Destroy() override {}
+};
+
+void BM_DeviceFloorClearOnly(benchmark::State& state) {
+    EffectRunner runner;
+    if (runner.Open() != S_OK || runner.Start(new ClearOnlyEffect) != S_OK) {
+        state.SkipWithError("no device");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        runner.Refresh(static_cast<float>(frame++) / 30.0f);
+        glFinish();
+    }
+    state.counters["target_ms"] = kTargetMs;
+}
+BENCHMARK(BM_DeviceFloorClearOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime();
 
 void BM_MBallSurfaceOnly(benchmark::State& state) {
     crt_srand(1);
     MBallBall balls[kMBallCount];
     for (MBallBall& b : balls) {
-        b = {0, 0, 0, crt_rand() % 6 - 3, crt_rand() % 4 - 2, crt_rand() % 6 - 3};
+        b = {0, 0, 0, 0, 0, 0};
+        b.vz = crt_rand() % 6 - 3;
+        b.vy = crt_rand() % 4 - 2;
+        b.vx = crt_rand() % 6 - 3;
     }
     // The balls' positions over the replayed stretch, so each build sees a real frame.
     static MBallBall path[kFrames][kMBallCount];

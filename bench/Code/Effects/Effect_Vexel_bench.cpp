@@ -34,7 +34,7 @@ void BM_VexelRefresh(benchmark::State& state) {
     }
     Report(state);
 }
-BENCHMARK(BM_VexelRefresh)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_VexelRefresh)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5)->MeasureProcessCPUTime();
 
 void BM_VexelPictureOnly(benchmark::State& state) {
     InitScenery();
