@@ -5,10 +5,12 @@
 
 #include "Code/Effects/Effect_Copper.h"
 #include "Code/Effects/Effect_Fire.h"
+#include "Code/Effects/Effect_MBalls.h"
 #include "Code/Effects/Effect_PointTunnel.h"
 #include "Code/Effects/Effect_Shadebob.h"
 #include "Code/Effects/Effect_Shadecomet.h"
 #include "Code/Effects/Effect_Starfield.h"
+#include "Code/Effects/Effect_Vexel.h"
 
 namespace {
 
@@ -21,13 +23,13 @@ Effect_Base* Make() {
 
 const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_texturetunnel", nullptr},
-    {"effect_mballs", nullptr},
+    {"effect_mballs", Make<Effect_MBall>},
     {"effect_star_warz_scroller", nullptr},
     {"effect_amiga_ball", nullptr},
     {"effect_duck", nullptr},
     {"effect_teapot", nullptr},
     {"effect_sinflag", nullptr},
-    {"effect_vexel", nullptr},
+    {"effect_vexel", Make<Effect_Vexel>},
     {"effect_ptunnel", Make<Effect_PointTunnel>},
     {"effect_starfield", Make<Effect_StarField>},
     {"effect_vector_balls", nullptr},
