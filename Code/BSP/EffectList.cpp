@@ -3,6 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "Code/Effects/Effect_Amiga_Ball.h"
+#include "Code/Effects/Effect_Duck.h"
+#include "Code/Effects/Effect_Glenz.h"
+#include "Code/Effects/Effect_TeaPot.h"
+#include "Code/Effects/Effect_TextureTunnel.h"
+#include "Code/Effects/Effect_VectorBalls.h"
+
 namespace {
 
 template <typename T>
@@ -13,23 +20,23 @@ Effect_Base* Make() {
 }  // namespace
 
 const EffectListEntry g_effectList[kEffectListSize] = {
-    {"effect_texturetunnel", nullptr},
+    {"effect_texturetunnel", Make<Effect_TextureTunnel>},
     {"effect_mballs", nullptr},
     {"effect_star_warz_scroller", nullptr},
-    {"effect_amiga_ball", nullptr},
-    {"effect_duck", nullptr},
-    {"effect_teapot", nullptr},
+    {"effect_amiga_ball", Make<Effect_Amiga_Ball>},
+    {"effect_duck", Make<Effect_Duck>},
+    {"effect_teapot", Make<Effect_TeaPot>},
     {"effect_sinflag", nullptr},
     {"effect_vexel", nullptr},
     {"effect_ptunnel", nullptr},
     {"effect_starfield", nullptr},
-    {"effect_vector_balls", nullptr},
+    {"effect_vector_balls", Make<Effect_VectorBalls>},
     {"effect_crossfade", nullptr},
     {"effect_fire", nullptr},
     {"effect_shade_comet", nullptr},
     {"effect_shade_bob", nullptr},
     {"effect_copper", nullptr},
-    {"effect_glenz", nullptr},
+    {"effect_glenz", Make<Effect_Glenz>},
     {"effect_feedback", nullptr},
     {"effect_sinfire", nullptr},
     {"effect_mzoom", nullptr},
