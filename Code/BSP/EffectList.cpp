@@ -4,8 +4,14 @@
 #include <new>
 
 #include "Code/Effects/Effect_Amiga_Ball.h"
+#include "Code/Effects/Effect_Copper.h"
 #include "Code/Effects/Effect_Duck.h"
+#include "Code/Effects/Effect_Fire.h"
 #include "Code/Effects/Effect_Glenz.h"
+#include "Code/Effects/Effect_PointTunnel.h"
+#include "Code/Effects/Effect_Shadebob.h"
+#include "Code/Effects/Effect_Shadecomet.h"
+#include "Code/Effects/Effect_Starfield.h"
 #include "Code/Effects/Effect_TeaPot.h"
 #include "Code/Effects/Effect_TextureTunnel.h"
 #include "Code/Effects/Effect_VectorBalls.h"
@@ -28,14 +34,14 @@ const EffectListEntry g_effectList[kEffectListSize] = {
     {"effect_teapot", Make<Effect_TeaPot>},
     {"effect_sinflag", nullptr},
     {"effect_vexel", nullptr},
-    {"effect_ptunnel", nullptr},
-    {"effect_starfield", nullptr},
+    {"effect_ptunnel", Make<Effect_PointTunnel>},
+    {"effect_starfield", Make<Effect_StarField>},
     {"effect_vector_balls", Make<Effect_VectorBalls>},
     {"effect_crossfade", nullptr},
-    {"effect_fire", nullptr},
-    {"effect_shade_comet", nullptr},
-    {"effect_shade_bob", nullptr},
-    {"effect_copper", nullptr},
+    {"effect_fire", Make<Effect_Fire>},
+    {"effect_shade_comet", Make<Effect_Shadecomet>},
+    {"effect_shade_bob", Make<Effect_Shadebob>},
+    {"effect_copper", Make<Effect_Copper>},
     {"effect_glenz", Make<Effect_Glenz>},
     {"effect_feedback", nullptr},
     {"effect_sinfire", nullptr},
