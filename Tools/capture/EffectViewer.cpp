@@ -11,6 +11,7 @@
 #include "Code/Effects/Effect_PS.h"
 #include "Platform/system/InputFile.h"
 #include "Platform/system/Resources.h"
+#include "Tools/capture/OutputFile.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {
@@ -93,7 +94,7 @@ int RunEffectViewer(const CaptureOptions& options) {
         if (particles) std::fprintf(stderr, "capture: particle program: %s\n", QXPE_LastError());
         return 1;
     }
-    if (FAILED(WritePng(image, options.png))) {
+    if (!WritePngFile(image, options.png)) {
         std::fprintf(stderr, "capture: cannot write %s\n", options.png.c_str());
         return 1;
     }
