@@ -124,15 +124,12 @@ protected:
     static void SetUpTestSuite() {
         const char* dir = std::getenv("HAVRENNA_DATA_DIR");
         const fs::path data = dir ? dir : "";
-        for (const char* name : {"redesign_v3.bsp", "camera.path", "butterfly.path", "techno.txt", "BUTT2.X",
-                                 "BUTTRFLY.TGA", "NOTEX.JPG"}) {
+        for (const char* name : {"redesign_v3.bsp", "camera.path", "butterfly.path", "techno.txt", "NOTEX.JPG"}) {
             if (!fs::exists(data / name)) {
                 s_skip = std::string("the data folder has no ") + name;
                 return;
             }
         }
-        AddFileToStore("X", "BUTT2.X", data / "BUTT2.X");
-        AddFileToStore(RT_RCDATA, "BUTTRFLY.TGA", data / "BUTTRFLY.TGA");
         AddFileToStore(RT_RCDATA, "NOTEX.JPG", data / "NOTEX.JPG");
         const std::string level = (data / "redesign_v3.bsp").string(), camera = (data / "camera.path").string(),
                           butterfly = (data / "butterfly.path").string(), beats = (data / "techno.txt").string();
@@ -349,14 +346,7 @@ protected:
         ASSERT_TRUE(level::CompileLevel(level::MakeGalleryGrid(options), s_bsp, report, error)) << error;
         const art::Bytes jpeg = art::EncodeJpeg(art::Image(64, 64, art::Hex(0x708090)), 90);
         RegisterStoreItem(RT_RCDATA, "NOTEX.JPG", jpeg.data(), static_cast<DWORD>(jpeg.size()));
-        // The butterfly the build made, when there is one; the tests that need it skip without.
-        const char* dir = std::getenv("HAVRENNA_DATA_DIR");
-        const fs::path data = dir ? dir : "";
-        s_haveButterfly = fs::exists(data / "BUTT2.X") && fs::exists(data / "BUTTRFLY.TGA");
-        if (s_haveButterfly) {
-            AddFileToStore("X", "BUTT2.X", data / "BUTT2.X");
-            AddFileToStore(RT_RCDATA, "BUTTRFLY.TGA", data / "BUTTRFLY.TGA");
-        }
+        s_haveButterfly = FindResourceA(nullptr, "BUTT2.X", "X") != nullptr;
     }
 
     // Opens the gallery with the camera at kEye looking at kHang; the result of the show's Open.
@@ -395,7 +385,7 @@ std::vector<std::uint8_t> GalleryShow::s_bsp;
 bool GalleryShow::s_haveButterfly = false;
 
 TEST_F(GalleryShow, ButterflyFliesThenHangsStillUntilFortySeconds) {
-    if (!s_haveButterfly) GTEST_SKIP() << "the data folder has no butterfly";
+    if (!s_haveButterfly) GTEST_SKIP() << "the store has no butterfly";
     const HRESULT hr = Open(FlightPath());
     if (hr == E_NOTIMPL) GTEST_SKIP() << "no headless device";
     ASSERT_EQ(hr, S_OK);
@@ -427,7 +417,7 @@ TEST_F(GalleryShow, ButterflyFliesThenHangsStillUntilFortySeconds) {
 }
 
 TEST_F(GalleryShow, DamagedButterflyPathLeavesOnlyTheButterflyOut) {
-    if (!s_haveButterfly) GTEST_SKIP() << "the data folder has no butterfly";
+    if (!s_haveButterfly) GTEST_SKIP() << "the store has no butterfly";
     const std::string good = FlightPath();
     const auto withFloat = [&](std::size_t offset, float value) {
         std::string bytes = good;
@@ -478,15 +468,17 @@ TEST_F(GalleryShow, DamagedButterflyPathLeavesOnlyTheButterflyOut) {
 }
 
 TEST_F(GalleryShow, ButterflyMeshThatFailsToLoadLeavesOnlyTheButterflyOut) {
-    if (!s_haveButterfly) GTEST_SKIP() << "the data folder has no butterfly";
+    if (!s_haveButterfly) GTEST_SKIP() << "the store has no butterfly";
+    HRSRC item = FindResourceA(nullptr, "BUTT2.X", "X");
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, item)));
+    const std::string good(bytes, bytes + SizeofResource(nullptr, item));
     const std::string broken = "xof 0303txt 0032\nFrame Broken {\n FrameTransformMatrix { 1, 0, ";
     RegisterStoreItem("X", "BUTT2.X", broken.data(), static_cast<DWORD>(broken.size()));
     ::testing::internal::CaptureStderr();
     const HRESULT hr = Open(FlightPath());
     const std::string said = ::testing::internal::GetCapturedStderr();
-    // The rest of the program finds the butterfly the build made again.
-    const char* dir = std::getenv("HAVRENNA_DATA_DIR");
-    AddFileToStore("X", "BUTT2.X", fs::path(dir ? dir : "") / "BUTT2.X");
+    // The rest of the program finds the good butterfly again.
+    RegisterStoreItem("X", "BUTT2.X", good.data(), static_cast<DWORD>(good.size()));
     if (hr == E_NOTIMPL) GTEST_SKIP() << "no headless device";
     ASSERT_EQ(hr, S_OK) << said;
     EXPECT_FALSE(m_show.Level().m_effectDispatch.HasButterfly());
