@@ -67,6 +67,7 @@ void CEffectDispatch::Destroy() {
     ReleaseAndClear(m_pTextBegin);
     ReleaseAndClear(m_pTextEnd);
     DropButterfly();
+    m_cube.Destroy();
     qxBlackout::Destroy();
 }
 
@@ -79,6 +80,10 @@ void CEffectDispatch::DropButterfly() {
 
 int CEffectDispatch::Init(const char* butterflyPath) {
     kvTrace("Entry:", __FILE__, "Init", __LINE__);
+    if (!m_cube.Init()) {
+        kvLog("CEffectDispatch::Init: Failure to init effect cube", 0);
+        return E_FAIL;
+    }
     if (FAILED(qxBlackout::Init())) {
         kvLog("CEffectDispatch::Init: Failure to init blackout", 0);
         return E_FAIL;
@@ -239,8 +244,12 @@ void CEffectDispatch::ButterflyWorldMatrix(float t, D3DXMATRIX* out) const {
     D3DXMatrixMultiply(out, &scaled, &translation);
 }
 
-void CEffectDispatch::Update(float t, int /*param*/, const D3DXVECTOR3& /*eye*/) {
-    if (t > kCubeStart) CubeWorldMatrix(t, &m_matCubeWorld);
+void CEffectDispatch::Update(float t, int param, const D3DXVECTOR3& eye) {
+    if (t > kCubeStart) {
+        CubeWorldMatrix(t, &m_matCubeWorld);
+        // Renders the faces that look at the eye into their textures; restores render target 0.
+        m_cube.RenderFaceEffects(t, param, m_matCubeWorld, eye);
+    }
     // After its flight the butterfly keeps its last world matrix.
     if (m_pButterfly && t < FlightEnd()) ButterflyWorldMatrix(t, &m_matButterflyWorld);
 }
@@ -287,6 +296,7 @@ void CEffectDispatch::DrawButterfly(double timeStep) {
 void CEffectDispatch::Draw(float t, int /*param*/) {
     const float step = t - m_fLastTime;
     m_fLastTime = t;
+    if (t > kCubeStart) m_cube.Draw(m_matCubeWorld);
     if (m_pButterfly) {
         // The wings beat at a hundredth of the show's pace while it flies; hanging still
         // after the flight the animation stops.

@@ -85,9 +85,19 @@ private:
     CSkinMesh9* m_butterfly;
 };
 
+// Two pixels differ when a channel differs by more than rounding: a camera held still is
+// evaluated from its path at each moment, and its position may move by a last bit.
+bool Differs(std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 6 || d < -6) return true;
+    }
+    return false;
+}
+
 int CountDifferent(const ArgbImage& a, const ArgbImage& b) {
     int differ = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += Differs(a.pixels[i], b.pixels[i]);
     return differ;
 }
 
@@ -97,7 +107,7 @@ int CountWingPaint(const ArgbImage& with, const ArgbImage& without) {
     int paint = 0;
     for (std::size_t i = 0; i < with.pixels.size(); ++i) {
         const std::uint32_t p = with.pixels[i];
-        if ((p & 0xFFFFFF) == (without.pixels[i] & 0xFFFFFF)) continue;
+        if (!Differs(p, without.pixels[i])) continue;
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         paint += r > 180 && r > g + 40 && g > b + 30;
     }
@@ -270,20 +280,44 @@ TEST_F(BuiltShow, ButterflyIsInFrontOfTheCameraAtFiveSeconds) {
     EXPECT_GT(CountWingPaint(with, without), 5);
 }
 
-TEST_F(BuiltShow, CubeWorldMatrixGrowsFromTwoSeventyFive) {
+// The camera's eye and target at show time t (render space).
+std::pair<D3DXVECTOR3, D3DXVECTOR3> CameraPose(const CCamera& camera, float t) {
+    CSplinePoint eye, at;
+    camera.m_posPath.EvalCubic(eye, t);
+    camera.m_lookPath.EvalCubic(at, t);
+    return {D3DXVECTOR3(eye.x, eye.y, eye.z), D3DXVECTOR3(at.x, at.y, at.z)};
+}
+
+// Pixels that differ inside the square of side 2 * half around the frame's centre.
+int CountDifferentNearCentre(const ArgbImage& a, const ArgbImage& b, UINT half) {
+    int differ = 0;
+    for (UINT y = a.height / 2 - half; y < a.height / 2 + half; ++y)
+        for (UINT x = a.width / 2 - half; x < a.width / 2 + half; ++x)
+            differ += Differs(a.At(x, y), b.At(x, y));
+    return differ;
+}
+
+TEST_F(BuiltShow, CubeIsPlacedAndItsFacesRenderedOnlyAfterTwoSeventyFive) {
     CEffectDispatch& dispatch = Dispatch();
-    const D3DXVECTOR3 eye(0, 0, 0);
+    const D3DXVECTOR3 eye = CameraPose(Level().m_camera, 278.0f).first;
+    IDirect3DDevice9* device = s_show->Device();
     D3DXMatrixIdentity(&dispatch.m_matCubeWorld);
+    for (bool& visible : dispatch.m_cube.m_bFaceVisible) visible = false;
+    device->BeginScene();
     dispatch.Update(275.0f, 1024, eye);
+    device->EndScene();
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     EXPECT_EQ(std::memcmp(&dispatch.m_matCubeWorld, &identity, sizeof identity), 0) << "not placed at 275 exactly";
+    for (bool visible : dispatch.m_cube.m_bFaceVisible) EXPECT_FALSE(visible) << "no face rendered at 275 exactly";
 
     const struct {
         float t, scale;
     } cases[] = {{277.5f, 20.0f}, {280.0f, 40.0f}, {300.0f, 40.0f}};
     for (const auto& c : cases) {
+        device->BeginScene();
         dispatch.Update(c.t, 1024, eye);
+        device->EndScene();
         const D3DXMATRIX& m = dispatch.m_matCubeWorld;
         for (int row = 0; row < 3; ++row)
             EXPECT_NEAR(std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2]),
@@ -292,15 +326,28 @@ TEST_F(BuiltShow, CubeWorldMatrixGrowsFromTwoSeventyFive) {
         EXPECT_FLOAT_EQ(m._41, -60.0f);
         EXPECT_FLOAT_EQ(m._42, 220.0f);
         EXPECT_FLOAT_EQ(m._43, 0.0f);
+        int facing = 0;
+        for (bool visible : dispatch.m_cube.m_bFaceVisible) facing += visible;
+        EXPECT_GE(facing, 1) << "t = " << c.t;
+        EXPECT_LE(facing, 3) << "t = " << c.t;
     }
 }
 
+TEST_F(BuiltShow, CubeGrowsIntoViewFromTwoSeventyFive) {
+    const auto [eye, at] = CameraPose(Level().m_camera, 278.0f);
+    HeldCamera held(Level(), eye, at);
+    const ArgbImage before = Frame(274.9f);
+    Frame(290.0f);  // the cube at full size, its world matrix left behind
+    const ArgbImage atStart = Frame(275.0f);
+    const ArgbImage growing = Frame(278.0f);
+    // The camera looks at the cube's place: the middle of the frame, where it covers a plain wall.
+    EXPECT_EQ(CountDifferentNearCentre(before, atStart, 25), 0) << "nothing of the cube at 275 exactly";
+    EXPECT_GT(CountDifferentNearCentre(before, growing, 25), 300) << "the cube in view at 278";
+}
+
 TEST_F(BuiltShow, FadeDarkensFromThreeTenToBlackAtTheEnd) {
-    CCamera& camera = Level().m_camera;
-    CSplinePoint eye, at;
-    camera.m_posPath.EvalCubic(eye, 305.0f);
-    camera.m_lookPath.EvalCubic(at, 305.0f);
-    HeldCamera held(Level(), D3DXVECTOR3(eye.x, eye.y, eye.z), D3DXVECTOR3(at.x, at.y, at.z));
+    const auto [eye, at] = CameraPose(Level().m_camera, 305.0f);
+    HeldCamera held(Level(), eye, at);
     const double lit = MeanBrightness(Frame(305.0f));
     const double unfaded = MeanBrightness(Frame(310.0f));
     const double halfway = MeanBrightness(Frame(315.0f));
