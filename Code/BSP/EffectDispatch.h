@@ -66,6 +66,7 @@ private:
     void LoadButterfly();
     int LoadPaths(const char* butterflyPath);
     void DropButterfly();
+    void ReleaseStatesAndButterfly();
     HRESULT RecordStates();
     // The seconds the butterfly flies: until two points before the end of its path.
     float FlightEnd() const { return static_cast<float>(m_flightPath.m_nPoints - 2); }

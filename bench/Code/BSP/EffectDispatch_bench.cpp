@@ -63,7 +63,8 @@ void BM_ShowFrameButterflyOut1080p(benchmark::State& state) { FlightFrames(state
 // The dispatcher's calls of one frame on their own, in a scene of their own with the camera
 // of that moment: Update, the text states of the three plaques, Draw. The baseline does the
 // same scene (camera, clear, the level's projection, read-back) without the dispatcher.
-void DispatcherScenes(benchmark::State& state, const std::vector<float>& times, bool withDispatcher) {
+void DispatcherScenes(benchmark::State& state, const std::vector<float>& times,
+                      bool withDispatcher) {
     BenchShow* b = OpenShow(state);
     if (!b) return;
     QX_BSP& level = b->show.Level();
@@ -99,10 +100,16 @@ void DispatcherScenes(benchmark::State& state, const std::vector<float>& times, 
     state.SetLabel(b->levelName + (dispatch.HasButterfly() ? "" : ", no butterfly in this show"));
 }
 
-void BM_DispatcherFlight1080p(benchmark::State& state) { DispatcherScenes(state, FlightTimes(), true); }
-void BM_DispatcherFlightBaseline1080p(benchmark::State& state) { DispatcherScenes(state, FlightTimes(), false); }
+void BM_DispatcherFlight1080p(benchmark::State& state) {
+    DispatcherScenes(state, FlightTimes(), true);
+}
+void BM_DispatcherFlightBaseline1080p(benchmark::State& state) {
+    DispatcherScenes(state, FlightTimes(), false);
+}
 void BM_DispatcherCube1080p(benchmark::State& state) { DispatcherScenes(state, CubeTimes(), true); }
-void BM_DispatcherCubeBaseline1080p(benchmark::State& state) { DispatcherScenes(state, CubeTimes(), false); }
+void BM_DispatcherCubeBaseline1080p(benchmark::State& state) {
+    DispatcherScenes(state, CubeTimes(), false);
+}
 
 // Whole frames while the cube spins in view.
 void BM_ShowFrameCube1080p(benchmark::State& state) {
