@@ -34,7 +34,13 @@ inline F4 Sqrt(F4 v) {
 #endif
 }
 
-inline bool Any(I4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+inline bool Any(I4 mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
 
 inline F4 Select(I4 mask, F4 a, F4 b) { return mask ? a : b; }
 inline I4 SelectI(I4 mask, I4 a, I4 b) { return mask ? a : b; }
