@@ -1,6 +1,6 @@
 // The real embedded show from its first frame to its last, headless on the virtual clock:
-// every frame draws, every exhibit is live while the camera looks at it, and the plaques are
-// in view at the start.
+// every frame draws, every exhibit is live while the camera looks at it, the plaques are in
+// view at the start and the show closes on black.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,12 @@ namespace {
 constexpr UINT kWidth = 320;
 constexpr UINT kHeight = 240;
 constexpr int kFramesPerSecond = 10;
+
+double MeanBrightness(const ArgbImage& image) {
+    double sum = 0;
+    for (std::uint32_t p : image.pixels) sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    return sum / (3.0 * static_cast<double>(image.pixels.size()));
+}
 
 bool ReadTexture(IDirect3DTexture9* texture, ArgbImage* image) {
     IDirect3DSurface9* surface = nullptr;
@@ -90,6 +96,17 @@ TEST_F(WholeShow, PlaquesAreInViewAtTheStart) {
     for (int i = 0; i < level.m_nTextures; ++i)
         if (level.m_TextureIsButterflyText.IsSet(i) && level.m_TextureUsage.IsSet(i)) ++plaquesSeen;
     EXPECT_EQ(plaquesSeen, 3);
+}
+
+TEST_F(WholeShow, TheEndFadesToBlackAndFinishes) {
+    ArgbImage before, during, after;
+    ASSERT_EQ(show_->RenderFrame(305.0f, &before), S_OK);
+    ASSERT_EQ(show_->RenderFrame(315.0f, &during), S_OK);
+    EXPECT_FALSE(show_->Level().IsFinished());
+    ASSERT_EQ(show_->RenderFrame(320.1f, &after), S_OK);
+    EXPECT_LT(MeanBrightness(during), MeanBrightness(before) * 0.75);
+    EXPECT_LT(MeanBrightness(after), 1.0);
+    EXPECT_TRUE(show_->Level().IsFinished());
 }
 
 }  // namespace
