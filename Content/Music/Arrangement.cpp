@@ -252,13 +252,14 @@ StereoBuffer RenderLeads() {
 
 StereoBuffer RenderTrack(double targetLufs, MasterReport& report) {
     // Every bus is as long as the track (about 110 MB), so the buses are rendered one after
-    // another, each mixed in and let go before the next; the master is summed in the same
-    // order as ever (drums, hits, their room, harmony, leads), so the sound does not change.
-    // The harmony bus comes first, while the master does not exist yet, since it needs a
-    // second full-length voice beside it while it is built.
+    // another, each mixed in and let go before the next. The master is summed in one fixed
+    // order (drums, hits, their room, harmony, leads): floating-point sums taken in another
+    // order would change the track's last bits. The harmony bus comes first, before the master
+    // exists, since it needs a second full-length voice beside it while it is built.
     StereoBuffer harmony = RenderHarmony();
     StereoBuffer master(kTrackFrames);
-    // The master starts silent, so the drums can be played straight into it.
+    // The master starts silent, so playing the drums straight into it gives the same sums as
+    // mixing in a drum bus.
     AddDrums(master);
     {
         const StereoBuffer hits = RenderBreakdownHits();

@@ -11,8 +11,8 @@ struct MasterReport {
     float peak = 0.0f;          // largest sample magnitude of the master
 };
 
-// Renders the whole 320-second track, holding no more than three buses as long as the track
-// at once.
+// Renders the whole 320-second track, holding no more than two buses as long as the track at
+// once.
 StereoBuffer RenderTrack(double targetLufs, MasterReport& report);
 
 // The individual buses, exposed so each can be checked on its own.
