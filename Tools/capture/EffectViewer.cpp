@@ -11,7 +11,7 @@
 #include "Code/Effects/Effect_PS.h"
 #include "Platform/system/InputFile.h"
 #include "Platform/system/Resources.h"
-#include "Tools/capture/OutputFile.h"
+#include "Tools/capture/FrameWriter.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {
@@ -94,7 +94,7 @@ int RunEffectViewer(const CaptureOptions& options) {
         if (particles) std::fprintf(stderr, "capture: particle program: %s\n", QXPE_LastError());
         return 1;
     }
-    if (!WritePngFile(image, options.png)) {
+    if (!WriteFramePng(image, options.png)) {
         std::fprintf(stderr, "capture: cannot write %s\n", options.png.c_str());
         return 1;
     }

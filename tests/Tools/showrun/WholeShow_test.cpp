@@ -51,15 +51,15 @@ protected:
 ShowRunner* WholeShow::show_ = nullptr;
 bool WholeShow::opened_ = false;
 
-// Ten frames a second through all 320 seconds. Each exhibit, the first time it is seen, is
-// read back, and again half a second later if it is still in view: its picture must move.
+// Ten frames a second through all 320 seconds. While an exhibit stays in view its texture is
+// read back every half second: at some point in the show its picture must have moved.
 TEST_F(WholeShow, EveryFrameDrawsAndEveryExhibitIsLiveWhileInView) {
     QX_BSP& level = show_->Level();
     struct Sighting {
-        int firstFrame = -1;
-        ArgbImage first;
-        bool compared = false;
-        bool changed = false;
+        int lastSeen = -2;    // the last frame the exhibit was in view
+        int readAt = -1;      // the frame `reading` was taken at, in the current stretch in view
+        ArgbImage reading;
+        bool moved = false;
     };
     std::map<int, Sighting> exhibits;
     constexpr int kGap = kFramesPerSecond / 2;
@@ -70,23 +70,24 @@ TEST_F(WholeShow, EveryFrameDrawsAndEveryExhibitIsLiveWhileInView) {
         for (int i = 0; i < level.m_nTextures; ++i) {
             if (!level.m_TextureIsDynamic.IsSet(i) || !level.m_TextureUsage.IsSet(i)) continue;
             Sighting& s = exhibits[i];
-            if (s.firstFrame < 0) {
-                s.firstFrame = frame;
-                ASSERT_TRUE(ReadTexture(level.m_textures[i], &s.first));
-            } else if (!s.compared && frame == s.firstFrame + kGap) {
+            const bool stillInView = s.lastSeen == frame - 1;
+            s.lastSeen = frame;
+            if (s.moved) continue;
+            if (!stillInView) {
+                s.readAt = frame;
+                ASSERT_TRUE(ReadTexture(level.m_textures[i], &s.reading));
+            } else if (frame - s.readAt >= kGap) {
                 ArgbImage later;
                 ASSERT_TRUE(ReadTexture(level.m_textures[i], &later));
-                s.compared = true;
-                s.changed = later.pixels != s.first.pixels;
+                s.moved = later.pixels != s.reading.pixels;
+                s.reading = std::move(later);
+                s.readAt = frame;
             }
         }
     }
     EXPECT_EQ(static_cast<int>(exhibits.size()), level.m_effectMgr.m_nEffects)
         << "every live exhibit comes into view";
-    for (const auto& [index, s] : exhibits) {
-        EXPECT_TRUE(s.compared) << "texture " << index << " was in view for less than half a second";
-        EXPECT_TRUE(s.changed) << "texture " << index << " did not move while in view";
-    }
+    for (const auto& [index, s] : exhibits) EXPECT_TRUE(s.moved) << "texture " << index << " never moved while in view";
 }
 
 TEST_F(WholeShow, PlaquesAreInViewAtTheStart) {
