@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -121,6 +122,8 @@ struct MeshCase {
     std::size_t vertices, faces, subsets;
     Shell shell;
 };
+
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
 
 class GeneratedMesh : public testing::TestWithParam<MeshCase> {};
 
