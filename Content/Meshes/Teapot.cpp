@@ -136,10 +136,23 @@ xfile::File MakeTeapot(int steps) {
     // ambient to diffuse) and up to as much again by the light: ivory where the light falls,
     // a warm grey where it does not.
     const std::uint32_t ivory = mesh.AddMaterial(MakeMaterial("Ivory", 0.42f, 0.38f, 0.31f));
+    // The inside is a shade darker, as the pot's own walls would keep light out of it.
+    const std::uint32_t inside = mesh.AddMaterial(MakeMaterial("IvoryInside", 0.29f, 0.26f, 0.21f));
     for (std::size_t v = 0; v < soup.points.size(); ++v) {
         mesh.AddVertex(Mul(Sub(soup.points[v], kCentre), kScale), Normalize(normals[v]));
     }
     for (const auto& t : soup.triangles) mesh.AddTriangle(t[0], t[1], t[2], ivory);
+
+    // The shape is a thin shell with openings: the gap round the lid, the spout's mouth, the
+    // handle's ends. Through them the eye meets the shell from behind, where the device's
+    // culling leaves nothing, and sees through the pot. So the shell has a second skin facing
+    // inwards: every face again, turned over, on vertices of its own with the normals reversed.
+    const auto first = static_cast<std::uint32_t>(mesh.VertexCount());
+    for (std::size_t v = 0; v < soup.points.size(); ++v) {
+        mesh.AddVertex(Mul(Sub(soup.points[v], kCentre), kScale), Mul(Normalize(normals[v]), -1));
+    }
+    for (const auto& t : soup.triangles)
+        mesh.AddTriangle(first + t[0], first + t[2], first + t[1], inside);
 
     xfile::File file;
     file.meshes.push_back(mesh.Build(false));

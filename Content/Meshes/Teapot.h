@@ -5,10 +5,11 @@
 
 namespace meshes {
 
-// Steps along each side of a patch; 10 gives about 6300 triangles, round at 256x256.
+// Steps along each side of a patch; 10 gives about 6300 triangles a side, round at 256x256.
 constexpr int kTeapotSteps = 10;
 
-// y up, centred on the origin, about 5.6 units from spout to handle; one ivory material.
+// y up, centred on the origin, about 5.6 units from spout to handle. Two-sided: the outside
+// in ivory (material 0), then the same faces turned inwards in a darker ivory (material 1).
 xfile::File MakeTeapot(int steps = kTeapotSteps);
 
 }  // namespace meshes

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "Code/Core/kvDevice.h"
+#include "Code/Core/qx_3d_model_system.h"
+#include "Code/Effects/EffectStates.h"
 #include "Code/Effects/Effect_Amiga_Ball.h"
 #include "Code/Effects/Effect_Duck.h"
 #include "Code/Effects/Effect_Glenz.h"
@@ -189,6 +192,125 @@ TEST(TeaPot, DirectionalLightShadesTheTurningTeapot) {
     }
     EXPECT_GT(brightest - darkest, 120);
     EXPECT_TRUE(probes::Near(frame.image.At(0, 0), 0, 4));
+}
+
+// The teapot exhibit's mesh with the exhibit's depth states and culling, held still in one
+// pose and lit by the ambient level alone, so that every face shows its material's colour
+// flat: the outside glaze or the inside one.
+class PosedTeapot : public Effect_Base {
+public:
+    explicit PosedTeapot(const D3DXMATRIX& pose) : m_pose(pose) {}
+    ~PosedTeapot() override { PosedTeapot::Destroy(); }
+
+    HRESULT Init() override {
+        IDirect3DDevice9* device = g_d3d_device;
+        HRESULT hr = device->BeginStateBlock();
+        if (SUCCEEDED(hr)) hr = RecordLitMeshBegin(device, -10, nullptr, __FILE__);
+        if (SUCCEEDED(hr)) hr = device->EndStateBlock(&m_pBeginRender);
+        if (SUCCEEDED(hr)) hr = device->BeginStateBlock();
+        if (SUCCEEDED(hr)) hr = RecordLitMeshEnd(device, false, __FILE__);
+        if (SUCCEEDED(hr)) hr = device->EndStateBlock(&m_pEndRender);
+        if (SUCCEEDED(hr)) hr = m_model.Create(&g_d3d_device, "teapot.x");
+        return hr;
+    }
+    HRESULT Render(float, int) override {
+        m_pBeginRender->Apply();
+        g_d3d_device->SetTransform(D3DTS_WORLD, &m_pose);
+        const HRESULT hr =
+            g_d3d_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        if (SUCCEEDED(hr)) m_model.Draw();
+        m_pEndRender->Apply();
+        return hr;
+    }
+    bool MatchesName(const char*) override { return false; }
+    void Destroy() override { m_model.Release(); }
+
+    const D3DMATERIAL9* Materials() const { return m_model.GetMaterials(); }
+    DWORD MaterialCount() const { return m_model.GetMaterialCount(); }
+
+private:
+    D3DXMATRIX m_pose;
+    C3dModel m_model;
+};
+
+std::uint32_t Rgb(const D3DCOLORVALUE& c) {
+    auto channel = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
+// Background pixels that the background round the picture's edge cannot reach: places where
+// the eye looks through the object to the ground behind it.
+int SeeThroughPixels(const ArgbImage& image) {
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    auto background = [&](int x, int y) {
+        return probes::Near(image.At(static_cast<UINT>(x), static_cast<UINT>(y)), 0, 4);
+    };
+    std::vector<bool> reached(static_cast<std::size_t>(w * h), false);
+    std::vector<std::pair<int, int>> open;
+    auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        const auto i = static_cast<std::size_t>(y * w + x);
+        if (reached[i] || !background(x, y)) return;
+        reached[i] = true;
+        open.emplace_back(x, y);
+    };
+    for (int i = 0; i < w; ++i) {
+        visit(i, 0);
+        visit(i, h - 1);
+    }
+    for (int i = 0; i < h; ++i) {
+        visit(0, i);
+        visit(w - 1, i);
+    }
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        visit(x + 1, y);
+        visit(x - 1, y);
+        visit(x, y + 1);
+        visit(x, y - 1);
+    }
+    int enclosed = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            enclosed += background(x, y) && !reached[static_cast<std::size_t>(y * w + x)];
+    }
+    return enclosed;
+}
+
+TEST(TeaPot, SeenFromAboveTheLidSitsInTheRimWithNothingSeenThrough) {
+    EffectRunner runner;
+    ASSERT_EQ(runner.Open(), S_OK);
+    D3DXMATRIX fromAbove;
+    D3DXMatrixRotationX(&fromAbove, -kPi / 2);  // the pot's up towards the eye
+    auto* pot = new PosedTeapot(fromAbove);
+    ASSERT_EQ(runner.Start(pot), S_OK);
+    ASSERT_EQ(pot->MaterialCount(), 2u) << "an outside glaze and an inside one";
+    const std::uint32_t outside = Rgb(pot->Materials()[0].Diffuse);
+    const std::uint32_t inside = Rgb(pot->Materials()[1].Diffuse);
+    Frame frame = RenderAt(runner, 0.0f);
+
+    // The gap round the lid and the spout's mouth look into the pot, never through it.
+    EXPECT_EQ(SeeThroughPixels(frame.image), 0);
+    // The knob and the lid close the top: outside glaze over the middle, out to the lid's edge
+    // (1.1 units at about 9.3 from the eye: 34 pixels). The pot's axis stands 0.22 units left
+    // of the middle (7 pixels).
+    int notLid = 0;
+    for (int dx = -30; dx <= 30; ++dx) {
+        for (int dy = -30; dy <= 30; ++dy) {
+            if (dx * dx + dy * dy > 30 * 30) continue;
+            const std::uint32_t p =
+                frame.image.At(static_cast<UINT>(121 + dx), static_cast<UINT>(128 + dy));
+            notLid += !probes::Near(p, outside, 12);
+        }
+    }
+    EXPECT_EQ(notLid, 0) << "the lid leaves an opening, or faces into the pot";
+    // Round the lid, and in the spout, the inside shows.
+    int insidePixels = 0;
+    for (std::uint32_t p : frame.image.pixels) insidePixels += probes::Near(p, inside, 6);
+    EXPECT_GT(insidePixels, 60);
 }
 
 struct BrokenItem {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -83,11 +84,43 @@ float Flux(const xfile::Mesh& mesh, const Vector3& centre) {
     return sum;
 }
 
+// Nothing seen through: every edge is crossed as often one way as the other, so the surface
+// has no rim at which the eye could pass from its front to its back.
+bool IsSealed(const xfile::Mesh& mesh) {
+    const auto edges = DirectedEdges(mesh);
+    for (const auto& [edge, count] : edges) {
+        const auto back = edges.find({edge.second, edge.first});
+        if (back == edges.end() || back->second != count) return false;
+    }
+    return true;
+}
+
+// The faces of one material, with the vertices as they are.
+xfile::Mesh Subset(const xfile::Mesh& mesh, std::uint32_t material) {
+    xfile::Mesh part = mesh;
+    part.faces.clear();
+    part.faceNormals.clear();
+    part.faceMaterialIndices.clear();
+    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
+        if (mesh.faceMaterialIndices[f] != material) continue;
+        part.faces.push_back(mesh.faces[f]);
+        part.faceNormals.push_back(mesh.faceNormals[f]);
+        part.faceMaterialIndices.push_back(material);
+    }
+    return part;
+}
+
+enum class Shell {
+    Closed,    // a closed surface, wound consistently
+    Open,      // has openings, through which its back shows
+    TwoSided,  // an open outside (material 0) and the same faces turned inwards behind it
+};
+
 struct MeshCase {
     const char* name;
     std::function<xfile::File()> make;
     std::size_t vertices, faces, subsets;
-    bool closed;
+    Shell shell;
 };
 
 void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
@@ -117,10 +150,14 @@ TEST_P(GeneratedMesh, ReadsBackWithItsCountsSubsetsAndOutwardFaces) {
     std::set<DWORD> used(loaded.content.attributes.begin(), loaded.content.attributes.end());
     EXPECT_EQ(used.size(), c.subsets) << "every material draws something";
 
-    if (c.closed) {
+    if (c.shell == Shell::Closed) {
         EXPECT_TRUE(IsClosed(mesh));
     }
-    EXPECT_GT(Flux(mesh, {0, 0, 0}), 0.0f) << "faces point outwards";
+    if (c.shell == Shell::TwoSided) {
+        EXPECT_TRUE(IsSealed(mesh)) << "every opening shows the inside, never the ground behind";
+    }
+    const xfile::Mesh outside = c.shell == Shell::TwoSided ? Subset(mesh, 0) : mesh;
+    EXPECT_GT(Flux(outside, {0, 0, 0}), 0.0f) << "faces point outwards";
     // Each vertex normal leans the way of the faces that use it.
     std::size_t against = 0;
     for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
@@ -137,20 +174,22 @@ INSTANTIATE_TEST_SUITE_P(
     Exhibits, GeneratedMesh,
     testing::Values(
         // 16 x 8 checks of 3 x 3 cells: 23 rings of 49 vertices and the two poles.
-        MeshCase{"Amiga", meshes::MakeAmigaBall, 1129, 2208, 2, true},
-        MeshCase{"GlenzOuter", meshes::MakeGlenzOuter, 72, 24, 2, true},
-        MeshCase{"GlenzInner", meshes::MakeGlenzInner, 24, 8, 2, true},
+        MeshCase{"Amiga", meshes::MakeAmigaBall, 1129, 2208, 2, Shell::Closed},
+        MeshCase{"GlenzOuter", meshes::MakeGlenzOuter, 72, 24, 2, Shell::Closed},
+        MeshCase{"GlenzInner", meshes::MakeGlenzInner, 24, 8, 2, Shell::Closed},
         // Body, tail, head, beak and two eyes, each a closed ellipsoid.
-        MeshCase{"Duck", meshes::MakeDuck, 1350, 2568, 3, true},
+        MeshCase{"Duck", meshes::MakeDuck, 1350, 2568, 3, Shell::Closed},
         // 32 patches of 10 x 10 quads, less the 80 slivers at the lid's and the bottom's poles;
-        // patches share their edge points, so 3241 points remain of 32 x 121.
-        // The spout's end and the gap round the lid stay open, as in the published shape.
-        MeshCase{"Teapot", [] { return meshes::MakeTeapot(); }, 3241, 6320, 1, false}),
+        // patches share their edge points, so 3241 points remain of 32 x 121. The spout's end
+        // and the gap round the lid stay open, as in the published shape, so each side has
+        // these points and faces once.
+        MeshCase{"Teapot", [] { return meshes::MakeTeapot(); }, 2 * 3241, 2 * 6320, 2,
+                 Shell::TwoSided}),
     [](const testing::TestParamInfo<MeshCase>& param) { return std::string(param.param.name); });
 
 TEST(Teapot, PiecesAreWoundConsistentlyAndFitTheScreen) {
     const xfile::Mesh mesh = meshes::MakeTeapot().meshes[0];
-    for (const auto& [edge, count] : DirectedEdges(mesh)) {
+    for (const auto& [edge, count] : DirectedEdges(Subset(mesh, 0))) {
         ASSERT_EQ(count, 1) << "an edge crossed twice the same way: two pieces disagree";
     }
     // Turning about any axis, no point leaves a sphere that the camera at 10 units sees whole.
@@ -158,6 +197,51 @@ TEST(Teapot, PiecesAreWoundConsistentlyAndFitTheScreen) {
     for (const Vector3& v : mesh.vertices) reach = std::max(reach, meshes::Length(v));
     EXPECT_GT(reach, 2.5f);
     EXPECT_LT(reach, 3.6f);
+}
+
+// The highest face of `mesh` straight above or below (x, z), if any.
+std::optional<std::pair<float, Vector3>> TopFaceAt(const xfile::Mesh& mesh, float x, float z) {
+    std::optional<std::pair<float, Vector3>> top;
+    for (const xfile::Polygon& face : mesh.faces) {
+        const Vector3 a = Corner(mesh, face, 0), b = Corner(mesh, face, 1),
+                      c = Corner(mesh, face, 2);
+        // Barycentric weights in the ground plane.
+        const float d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+        if (d == 0) continue;
+        const float u = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / d;
+        const float v = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / d;
+        if (u < 0 || v < 0 || u + v > 1) continue;
+        const float y = a.y + u * (b.y - a.y) + v * (c.y - a.y);
+        if (!top || y > top->first) top = std::pair{y, FaceVector(mesh, face)};
+    }
+    return top;
+}
+
+TEST(Teapot, TheLidClosesTheTopAndFacesUpAtAnyTessellation) {
+    // The rim's top edge stands at 0.70 units; the lid reaches 1.1 units from the axis, which
+    // stands at x = -0.22. Looking straight down anywhere inside that, the outside first shows
+    // the knob or the lid, facing up towards the eye.
+    for (int steps : {4, 10, 16}) {
+        SCOPED_TRACE(testing::Message() << steps << " steps");
+        const xfile::Mesh outside = Subset(meshes::MakeTeapot(steps).meshes[0], 0);
+        int looked = 0, open = 0, inwards = 0;
+        for (float dx = -1.0f; dx <= 1.0f; dx += 0.125f) {
+            for (float dz = -1.0f; dz <= 1.0f; dz += 0.125f) {
+                if (dx * dx + dz * dz > 1.0f) continue;
+                ++looked;
+                // Off the grid a little, so that no line runs exactly along an edge.
+                const auto top = TopFaceAt(outside, -0.221f + dx + 0.01f, dz + 0.01f);
+                if (!top || top->first < 0.70f) {
+                    ++open;
+                } else if (top->second.y <= 0) {
+                    ++inwards;
+                }
+            }
+        }
+        EXPECT_GT(looked, 150);
+        EXPECT_EQ(open, 0) << "places where the eye looks down into the pot";
+        EXPECT_EQ(inwards, 0) << "places where the top faces into the pot";
+    }
 }
 
 TEST(Glenz, NeighbouringFacesAlternateAndTheInnerSolidFitsInside) {
