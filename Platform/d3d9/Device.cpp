@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/d3d9/Caps.h"
+#include "Platform/system/Letterbox.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     depthStencil_ = 0;
     depthWidth_ = depthHeight_ = 0;
     hasDepthStencil_ = adjusted.EnableAutoDepthStencil != FALSE;
+    depthFormat_ = DepthFormatOf(adjusted.AutoDepthStencilFormat);
     if (hasDepthStencil_ &&
         !EnsureDepthStencil(adjusted.BackBufferWidth, adjusted.BackBufferHeight))
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -178,8 +180,8 @@ bool Device::EnsureDepthStencil(UINT width, UINT height) {
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(newWidth),
-                          static_cast<GLsizei>(newHeight));
+    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_.internalFormat,
+                          static_cast<GLsizei>(newWidth), static_cast<GLsizei>(newHeight));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteRenderbuffers(1, &renderbuffer);
         return false;
@@ -327,14 +329,22 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     int width = 0, height = 0;
     context_->GetDrawableSize(&width, &height);
     ResolveBackBuffer();
-    // The back buffer keeps its top row first; the window's first row is its bottom.
+    // A frame of another size than the window (a mode on a bigger desktop, a window shrunk to
+    // fit the desktop) keeps its aspect, centred between black bars.
+    const LetterboxRect shown =
+        FitWithAspect(static_cast<int>(params_.BackBufferWidth),
+                      static_cast<int>(params_.BackBufferHeight), width, height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, BackBuffer()->ColourFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The back buffer keeps its top row first; the window's first row is its bottom.
     glBlitFramebuffer(0, 0, static_cast<GLint>(params_.BackBufferWidth),
-                      static_cast<GLint>(params_.BackBufferHeight), 0, height, width, 0,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      static_cast<GLint>(params_.BackBufferHeight), shown.x, height - shown.y,
+                      shown.x + shown.width, height - shown.y - shown.height, GL_COLOR_BUFFER_BIT,
+                      shown.integerScale ? GL_NEAREST : GL_LINEAR);
     context_->SwapBuffers();
     dirty_ |= kDirtyTarget | kDirtyRaster;
     return D3D_OK;

@@ -213,6 +213,7 @@ private:
     GLuint multisampleColour_ = 0;
     GLuint multisampleDepth_ = 0;
     bool hasDepthStencil_ = false;
+    DepthFormat depthFormat_ = DepthFormatOf(D3DFMT_D24S8);
 
     // Direct3D state.
     std::array<DWORD, D3DRS_TABLE_SIZE> renderStates_{};
