@@ -198,7 +198,7 @@ void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area,
 
     const bool open = session.OpenList() == &control;
     if (open && !ImGui::IsPopupOpen("list")) ImGui::OpenPopup("list");
-    const float rowHeight = ImGui::GetFontSize() + 2.0f;
+    const float rowHeight = ImGui::GetFontSize();  // rows as tall as the text, as the platform draws them
     const float listHeight = rowHeight * float(control.entries.size()) + 2.0f;
     ImVec2 position, size;
     PlaceList(box, ImGui::GetFrameHeight(), width, listHeight, ImGui::GetWindowHeight(), position,
@@ -206,11 +206,12 @@ void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area,
     ImGui::SetNextWindowPos(position);
     ImGui::SetNextWindowSize(size);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(1, 1));
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     const bool shown = ImGui::BeginPopup("list", ImGuiWindowFlags_NoMove);
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar();
     if (shown) {
         if (!open) ImGui::CloseCurrentPopup();
+        // Rows follow each other without gaps, so that the list's height holds every entry.
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
         for (std::size_t i = 0; i < control.entries.size(); ++i) {
             const bool selected = int(i) == control.selection;
             if (ImGui::Selectable(control.entries[i].c_str(), selected, 0,
@@ -220,6 +221,7 @@ void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area,
             if (selected && state.selectionShown != control.selection)
                 ImGui::SetScrollHereY();
         }
+        ImGui::PopStyleVar();
         state.selectionShown = control.selection;
         ImGui::EndPopup();
     } else {
