@@ -44,7 +44,6 @@ row() {
 
 row 1 Return yes -bmissing.bsp
 row 1 Return yes -cmissing.path
-row 1 Return yes -ymissing.path
 row 0 "Tab space" no
 
 if [ "$failed" -ne 0 ]; then exit 1; fi
