@@ -74,6 +74,7 @@ Device::~Device() {
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteRenderbuffers(1, &depthStencil_);
     DestroyMultisampleTarget();
+    DestroyScaledFrame();
     context_.reset();
     if (d3d_) d3d_->Release();
 }
@@ -161,6 +162,7 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
         return D3DERR_OUTOFVIDEOMEMORY;
 
     DestroyMultisampleTarget();
+    DestroyScaledFrame();  // the back buffer's format may have changed
     const HRESULT multisampled = CreateMultisampleTarget(
         *format, adjusted.BackBufferWidth, adjusted.BackBufferHeight, adjusted.MultiSampleType);
     if (FAILED(multisampled)) return multisampled;
@@ -334,20 +336,66 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     const LetterboxRect shown =
         FitWithAspect(static_cast<int>(params_.BackBufferWidth),
                       static_cast<int>(params_.BackBufferHeight), width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, BackBuffer()->ColourFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLuint source = BackBuffer()->ColourFramebuffer();
+    GLint sourceWidth = static_cast<GLint>(params_.BackBufferWidth);
+    GLint sourceHeight = static_cast<GLint>(params_.BackBufferHeight);
+    bool filtered = !shown.integerScale;
+    // Filtering a sixteen-bit frame into the window would blend its colours into ones it
+    // cannot hold; it is scaled within its own format first and then copied as it is.
+    const FormatInfo* format = FindFormat(params_.BackBufferFormat);
+    if (filtered && format && format->bytesPerUnit == 2) {
+        if (const GLuint scaled = ScaledFrame(shown.width, shown.height, format->internalFormat)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled);
+            glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, shown.width, shown.height,
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            source = scaled;
+            sourceWidth = shown.width;
+            sourceHeight = shown.height;
+            filtered = false;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     // The back buffer keeps its top row first; the window's first row is its bottom.
-    glBlitFramebuffer(0, 0, static_cast<GLint>(params_.BackBufferWidth),
-                      static_cast<GLint>(params_.BackBufferHeight), shown.x, height - shown.y,
+    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, shown.x, height - shown.y,
                       shown.x + shown.width, height - shown.y - shown.height, GL_COLOR_BUFFER_BIT,
-                      shown.integerScale ? GL_NEAREST : GL_LINEAR);
+                      filtered ? GL_LINEAR : GL_NEAREST);
     context_->SwapBuffers();
     dirty_ |= kDirtyTarget | kDirtyRaster;
     return D3D_OK;
+}
+
+GLuint Device::ScaledFrame(int width, int height, GLenum internalFormat) {
+    if (scaledFramebuffer_ && width == scaledWidth_ && height == scaledHeight_)
+        return scaledFramebuffer_;
+    DestroyScaledFrame();
+    glGenRenderbuffers(1, &scaledColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+    glGenFramebuffers(1, &scaledFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              scaledColour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+        glGetError() != GL_NO_ERROR) {
+        DestroyScaledFrame();
+        return 0;
+    }
+    scaledWidth_ = width;
+    scaledHeight_ = height;
+    return scaledFramebuffer_;
+}
+
+void Device::DestroyScaledFrame() {
+    glDeleteFramebuffers(1, &scaledFramebuffer_);
+    glDeleteRenderbuffers(1, &scaledColour_);
+    scaledFramebuffer_ = scaledColour_ = 0;
+    scaledWidth_ = scaledHeight_ = 0;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE,
