@@ -379,8 +379,7 @@ GLuint Device::ScaledFrame(int width, int height, GLenum internalFormat) {
     glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
     glGenFramebuffers(1, &scaledFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              scaledColour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColour_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
         glGetError() != GL_NO_ERROR) {
         DestroyScaledFrame();

@@ -198,7 +198,8 @@ void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area,
 
     const bool open = session.OpenList() == &control;
     if (open && !ImGui::IsPopupOpen("list")) ImGui::OpenPopup("list");
-    const float rowHeight = ImGui::GetFontSize();  // rows as tall as the text, as the platform draws them
+    // Rows as tall as the text, as the platform draws them.
+    const float rowHeight = ImGui::GetFontSize();
     const float listHeight = rowHeight * float(control.entries.size()) + 2.0f;
     ImVec2 position, size;
     PlaceList(box, ImGui::GetFrameHeight(), width, listHeight, ImGui::GetWindowHeight(), position,
@@ -214,12 +215,10 @@ void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area,
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
         for (std::size_t i = 0; i < control.entries.size(); ++i) {
             const bool selected = int(i) == control.selection;
-            if (ImGui::Selectable(control.entries[i].c_str(), selected, 0,
-                                  ImVec2(0, rowHeight))) {
+            if (ImGui::Selectable(control.entries[i].c_str(), selected, 0, ImVec2(0, rowHeight))) {
                 session.Choose(id, int(i));
             }
-            if (selected && state.selectionShown != control.selection)
-                ImGui::SetScrollHereY();
+            if (selected && state.selectionShown != control.selection) ImGui::SetScrollHereY();
         }
         ImGui::PopStyleVar();
         state.selectionShown = control.selection;

@@ -4,8 +4,7 @@
 
 LetterboxRect FitWithAspect(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight) {
     LetterboxRect rect;
-    if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0)
-        return rect;
+    if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return rect;
     const std::int64_t pw = pictureWidth, ph = pictureHeight, aw = areaWidth, ah = areaHeight;
     // Compared as products, so that equal aspects give exact sizes without rounding.
     if (aw * ph <= ah * pw) {

@@ -45,8 +45,7 @@ bool EnsureDisplay() {
     // Without a display nothing drawn could ever be seen or answered; saying so once is enough.
     static bool told = false;
     if (!told) {
-        std::fputs("no display: set DISPLAY, or use build/capture to render without one\n",
-                   stderr);
+        std::fputs("no display: set DISPLAY, or use build/capture to render without one\n", stderr);
         std::fflush(stderr);
         told = true;
     }

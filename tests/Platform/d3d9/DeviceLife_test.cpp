@@ -184,7 +184,7 @@ TEST(Direct3D9, PresentsLetterboxedWithoutAddingColours) {
         EXPECT_EQ(pixel(140, y), 0u) << "right bar, row " << y;
         EXPECT_EQ(pixel(159, y), 0u) << "right bar, row " << y;
     }
-    EXPECT_EQ(pixel(80, 0), 0x00FF00u);   // the frame's top row is the window's top
+    EXPECT_EQ(pixel(80, 0), 0x00FF00u);     // the frame's top row is the window's top
     EXPECT_GT(pixel(138, 60) >> 16, 200u);  // its right edge reaches the bar
     std::set<std::uint32_t> reds;
     for (int x = 20; x < 140; ++x) reds.insert(pixel(x, 60) >> 16);
