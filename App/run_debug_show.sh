@@ -1,8 +1,8 @@
 #!/bin/sh
 # The demo as a person runs it, under a virtual X server: `havrenna -d`, Enter on the settings
-# dialog, a few seconds of the show, Escape. Wherever the run ends (a missing piece of the
-# program stops it with a box, which Enter and Escape close), it must end with status 0 and
-# leave a log that begins with the banner; a show that started must leave the frame-rate file.
+# dialog, a few seconds of the show, Escape. It must leave a log that begins with the banner;
+# a show that started must leave the frame-rate file and end with status 0 (a missing piece of
+# the program that stops it with a box, which Enter and Escape close, ends it with status 1).
 #   run_debug_show.sh <work dir> <havrenna>
 set -eu
 work=$1 demo=$2
@@ -21,8 +21,10 @@ xdotool key Return || true
 status=0
 wait "$pid" || status=$?
 cat run.txt
-if [ "$status" -ne 0 ]; then
-    echo "havrenna -d ended with status $status" >&2
+expected=1
+if grep -q '^Loaded bsp is complete.$' qx_log.txt; then expected=0; fi
+if [ "$status" -ne "$expected" ]; then
+    echo "havrenna -d ended with status $status, expected $expected" >&2
     exit 1
 fi
 banner='Quenderos Demo Engine Cantaro  v2.5 - Initializing....'

@@ -25,7 +25,15 @@ extern const char* const g_window_title;  // "Havrenna Invitation Demo"
 extern BYTE g_quit;                       // the main loop runs while this is 0
 extern BYTE g_solid_fill;                 // 1 = solid, 0 = wireframe (Space toggles it)
 
-// The program's entry; always returns 0.
+// The program's exit statuses, so that a script or a launcher can tell a watched show from a
+// failed run: 0 for a show that ran (to its end, Escape or the window closed; "Exit" in the
+// settings dialog also ends with 0), 1 for a failure that ended the program, 2 for a command
+// line answered with the usage box.
+constexpr int kExitShown = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The program's entry; returns one of the exit statuses above.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
 // Splits the command line in place into switches; the five names point into it, null when
@@ -37,7 +45,8 @@ HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoF
                    const char* cameraFile, const char* butterflyFile);
 HRESULT render_frame();
 // Runs the show until g_quit is set: one message, a device test and one frame per iteration.
-void run_main_loop();
+// S_OK when the show ended as it should, or the code of the frame that failed.
+HRESULT run_main_loop();
 void shutdown_scene();
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

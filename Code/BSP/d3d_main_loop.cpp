@@ -52,7 +52,8 @@ void WriteFrameRateFile(const FrameStats& stats, DWORD now) {
     std::fclose(file);
 }
 
-void run_main_loop() {
+HRESULT run_main_loop() {
+    HRESULT failure = S_OK;
     while (g_quit == 0) {
         kvPumpMessage();
 
@@ -68,6 +69,7 @@ void run_main_loop() {
             kvRecoverDevice(g_d3d_device, &g_present_params);
         } else if (FAILED(hr)) {
             g_quit = 1;
+            failure = hr;
             kvErrorBox(
                 "General render failure.\n"
                 "Please re-run with -d switch to generate qx_log.txt and examine it for cause.\n"
@@ -75,6 +77,7 @@ void run_main_loop() {
                 hr);
         }
     }
+    return failure;
 }
 
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

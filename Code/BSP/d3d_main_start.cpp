@@ -128,13 +128,13 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
         char usage[4096 + 160];
         BuildUsageText(ExecutableName(), usage, sizeof usage);
         ShowErrorBox(usage);
-        return 0;
+        return kExitUsage;
     }
 
     kvResetLog();
     kvLogText("Quenderos Demo Engine Cantaro  v2.5 - Initializing....", "", "", "", "");
 
-    if (!CheckDirectXVersion()) return 0;
+    if (!CheckDirectXVersion()) return kExitFailure;
 
     if (!ShowSettingsDialog()) {
         kvErrorBox(
@@ -142,16 +142,16 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
             "The exe may be corrupt; or windows may need to be rebooted.\n"
             "Application will now exit.",
             E_FAIL);
-        return 0;
+        return kExitFailure;
     }
 
-    if (!OpenDisplay()) return 0;
+    if (!OpenDisplay()) return kExitFailure;
 
     if (FAILED(init_scene(bspFile, mp3File, technoFile, cameraFile, butterflyFile))) {
         shutdown_scene();
         kvReleaseDirect3D(&g_d3d_device, &g_d3d);
         kvKillWindow(&g_window);
-        return 0;
+        return kExitFailure;
     }
 
     kvLog("Should be no re-occuring redundtant render states from here on in [no exceptions]\n", 0);
@@ -161,12 +161,12 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     g_level.StartMusic();
 
     if (g_debug_mode == 1) StartFrameStats(g_frame_stats, timeGetTime());
-    run_main_loop();
+    const HRESULT shown = run_main_loop();
     if (g_debug_mode == 1) WriteFrameRateFile(g_frame_stats, timeGetTime());
 
     shutdown_scene();
     kvReleaseDirect3D(&g_d3d_device, &g_d3d);
     kvKillWindow(&g_window);
     kvTrace("Exit:", __FILE__, "WinMain", __LINE__);
-    return 0;
+    return FAILED(shown) ? kExitFailure : kExitShown;
 }

@@ -42,8 +42,11 @@ DialogTemplate LoaderDialogTemplate() {
         Item(1001, kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, "Exit", 217, 108, 33, 14),
         Item(1002, kButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP, "Windowed", 167, 34, 50, 10),
         Item(1003, kComboBoxClass, comboStyle, "", 167, 5, 83, 87),
-        Item(1004, kButtonClass, BS_AUTORADIOBUTTON | WS_GROUP, "16 Bit", 167, 21, 34, 10),
-        Item(1005, kButtonClass, BS_AUTORADIOBUTTON, "32 Bit", 208, 22, 34, 10),
+        // Automatic radio buttons carry a tab stop unless told otherwise; Tab enters the group
+        // at its checked button.
+        Item(1004, kButtonClass, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, "16 Bit", 167, 21, 34,
+             10),
+        Item(1005, kButtonClass, BS_AUTORADIOBUTTON | WS_TABSTOP, "32 Bit", 208, 22, 34, 10),
         Item(1006, kStaticClass, SS_OWNERDRAW | SS_SUNKEN, "", 7, 6, 149, 114),
         Item(1007, kButtonClass, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, "Wait for Retrace", 167,
              50, 68, 10),

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/d3d9/Caps.h"
+#include "Platform/system/Letterbox.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ Device::~Device() {
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteRenderbuffers(1, &depthStencil_);
     DestroyMultisampleTarget();
+    DestroyScaledFrame();
     context_.reset();
     if (d3d_) d3d_->Release();
 }
@@ -154,11 +156,13 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     depthStencil_ = 0;
     depthWidth_ = depthHeight_ = 0;
     hasDepthStencil_ = adjusted.EnableAutoDepthStencil != FALSE;
+    depthFormat_ = DepthFormatOf(adjusted.AutoDepthStencilFormat);
     if (hasDepthStencil_ &&
         !EnsureDepthStencil(adjusted.BackBufferWidth, adjusted.BackBufferHeight))
         return D3DERR_OUTOFVIDEOMEMORY;
 
     DestroyMultisampleTarget();
+    DestroyScaledFrame();  // the back buffer's format may have changed
     const HRESULT multisampled = CreateMultisampleTarget(
         *format, adjusted.BackBufferWidth, adjusted.BackBufferHeight, adjusted.MultiSampleType);
     if (FAILED(multisampled)) return multisampled;
@@ -178,8 +182,8 @@ bool Device::EnsureDepthStencil(UINT width, UINT height) {
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(newWidth),
-                          static_cast<GLsizei>(newHeight));
+    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_.internalFormat,
+                          static_cast<GLsizei>(newWidth), static_cast<GLsizei>(newHeight));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteRenderbuffers(1, &renderbuffer);
         return false;
@@ -327,17 +331,70 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     int width = 0, height = 0;
     context_->GetDrawableSize(&width, &height);
     ResolveBackBuffer();
-    // The back buffer keeps its top row first; the window's first row is its bottom.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, BackBuffer()->ColourFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // A frame of another size than the window (a mode on a bigger desktop, a window shrunk to
+    // fit the desktop) keeps its aspect, centred between black bars.
+    const LetterboxRect shown =
+        FitWithAspect(static_cast<int>(params_.BackBufferWidth),
+                      static_cast<int>(params_.BackBufferHeight), width, height);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(params_.BackBufferWidth),
-                      static_cast<GLint>(params_.BackBufferHeight), 0, height, width, 0,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    GLuint source = BackBuffer()->ColourFramebuffer();
+    GLint sourceWidth = static_cast<GLint>(params_.BackBufferWidth);
+    GLint sourceHeight = static_cast<GLint>(params_.BackBufferHeight);
+    bool filtered = !shown.integerScale;
+    // Filtering a sixteen-bit frame into the window would blend its colours into ones it
+    // cannot hold; it is scaled within its own format first and then copied as it is.
+    const FormatInfo* format = FindFormat(params_.BackBufferFormat);
+    if (filtered && format && format->bytesPerUnit == 2) {
+        if (const GLuint scaled = ScaledFrame(shown.width, shown.height, format->internalFormat)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled);
+            glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, shown.width, shown.height,
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            source = scaled;
+            sourceWidth = shown.width;
+            sourceHeight = shown.height;
+            filtered = false;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The back buffer keeps its top row first; the window's first row is its bottom.
+    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, shown.x, height - shown.y,
+                      shown.x + shown.width, height - shown.y - shown.height, GL_COLOR_BUFFER_BIT,
+                      filtered ? GL_LINEAR : GL_NEAREST);
     context_->SwapBuffers();
     dirty_ |= kDirtyTarget | kDirtyRaster;
     return D3D_OK;
+}
+
+GLuint Device::ScaledFrame(int width, int height, GLenum internalFormat) {
+    if (scaledFramebuffer_ && width == scaledWidth_ && height == scaledHeight_)
+        return scaledFramebuffer_;
+    DestroyScaledFrame();
+    glGenRenderbuffers(1, &scaledColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+    glGenFramebuffers(1, &scaledFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+        glGetError() != GL_NO_ERROR) {
+        DestroyScaledFrame();
+        return 0;
+    }
+    scaledWidth_ = width;
+    scaledHeight_ = height;
+    return scaledFramebuffer_;
+}
+
+void Device::DestroyScaledFrame() {
+    glDeleteFramebuffers(1, &scaledFramebuffer_);
+    glDeleteRenderbuffers(1, &scaledColour_);
+    scaledFramebuffer_ = scaledColour_ = 0;
+    scaledWidth_ = scaledHeight_ = 0;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE,

@@ -170,6 +170,10 @@ private:
     // Multisampling (Multisample.cpp).
     HRESULT CreateMultisampleTarget(const FormatInfo& format, UINT width, UINT height, DWORD type);
     void DestroyMultisampleTarget();
+    // A framebuffer of width x height in the back buffer's format, made again when either
+    // changes; 0 when it cannot be made.
+    GLuint ScaledFrame(int width, int height, GLenum internalFormat);
+    void DestroyScaledFrame();
 
     // Per-draw (DrawState.cpp).
     HRESULT PrepareDraw(const VertexLayout& layout);
@@ -212,7 +216,13 @@ private:
     GLuint multisampleFramebuffer_ = 0;
     GLuint multisampleColour_ = 0;
     GLuint multisampleDepth_ = 0;
+    // A sixteen-bit frame scaled for the window, kept in its own format (see Present).
+    GLuint scaledFramebuffer_ = 0;
+    GLuint scaledColour_ = 0;
+    int scaledWidth_ = 0;
+    int scaledHeight_ = 0;
     bool hasDepthStencil_ = false;
+    DepthFormat depthFormat_ = DepthFormatOf(D3DFMT_D24S8);
 
     // Direct3D state.
     std::array<DWORD, D3DRS_TABLE_SIZE> renderStates_{};

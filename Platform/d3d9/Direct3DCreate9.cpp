@@ -123,8 +123,18 @@ public:
             SDL_Log("d3d9: %s", error.c_str());
             return D3DERR_NOTAVAILABLE;
         }
+        // A window's back buffer of 0 x 0 takes the client size the program gave the window,
+        // even where the window shows it smaller (shrunk to fit the desktop).
+        D3DPRESENT_PARAMETERS sized = *params;
+        RECT client{};
+        if ((sized.BackBufferWidth == 0 || sized.BackBufferHeight == 0) &&
+            GetClientRect(window, &client)) {
+            if (sized.BackBufferWidth == 0) sized.BackBufferWidth = static_cast<UINT>(client.right);
+            if (sized.BackBufferHeight == 0)
+                sized.BackBufferHeight = static_cast<UINT>(client.bottom);
+        }
         Device* created = nullptr;
-        const HRESULT hr = Device::Create(this, std::move(context), *params, &created);
+        const HRESULT hr = Device::Create(this, std::move(context), sized, &created);
         if (FAILED(hr)) return hr;
         *params = created->PresentParameters();
         *device = created;

@@ -211,8 +211,9 @@ void Device::ApplyTarget() {
     if (multisampleFramebuffer_ && target == BackBuffer())
         glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
     else
-        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer(hasDepthStencil_ ? depthStencil_ : 0,
-                                                              depthGeneration_));
+        glBindFramebuffer(GL_FRAMEBUFFER,
+                          target->Framebuffer(hasDepthStencil_ ? depthStencil_ : 0,
+                                              depthGeneration_, depthFormat_.hasStencil));
     dirty_ &= ~kDirtyTarget;
 }
 

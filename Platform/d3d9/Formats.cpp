@@ -45,3 +45,14 @@ UINT FullMipCount(UINT width, UINT height) {
     }
     return levels;
 }
+
+DepthFormat DepthFormatOf(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_D16:
+            return {GL_DEPTH_COMPONENT16, false};
+        case D3DFMT_D24X8:
+            return {GL_DEPTH_COMPONENT24, false};
+        default:
+            return {GL_DEPTH24_STENCIL8, true};
+    }
+}

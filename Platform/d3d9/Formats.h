@@ -28,3 +28,11 @@ std::size_t LevelBytes(const FormatInfo& info, UINT width, UINT height);
 
 // Levels of a full chain down to 1x1.
 UINT FullMipCount(UINT width, UINT height);
+
+// How a depth-stencil format is stored: D16 as 16-bit depth alone, D24X8 as 24-bit depth,
+// D24S8 (and anything else a device may be given) as 24-bit depth with 8 stencil bits.
+struct DepthFormat {
+    GLenum internalFormat;
+    bool hasStencil;
+};
+DepthFormat DepthFormatOf(D3DFORMAT format);

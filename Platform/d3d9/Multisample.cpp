@@ -21,9 +21,12 @@ HRESULT Device::CreateMultisampleTarget(const FormatInfo& format, UINT width, UI
     if (hasDepthStencil_) {
         glGenRenderbuffers(1, &multisampleDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  multisampleDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat_.internalFormat,
+                                         w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                  depthFormat_.hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                          : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, multisampleDepth_);
     }
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     dirty_ |= kDirtyTarget;

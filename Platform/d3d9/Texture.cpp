@@ -26,7 +26,7 @@ HRESULT Surface::UnlockRect() { return texture_->UnlockRect(level_); }
 UINT Surface::Width() const { return texture_->LevelWidth(level_); }
 UINT Surface::Height() const { return texture_->LevelHeight(level_); }
 
-GLuint Surface::Framebuffer(GLuint depthStencil, unsigned generation) {
+GLuint Surface::Framebuffer(GLuint depthStencil, unsigned generation, bool hasStencil) {
     if (!framebuffer_) {
         glGenFramebuffers(1, &framebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -38,7 +38,10 @@ GLuint Surface::Framebuffer(GLuint depthStencil, unsigned generation) {
     if (attachedDepth_ != depthStencil || attachedGeneration_ != generation) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depthStencil);
+                                  hasStencil ? depthStencil : 0);
+        if (!hasStencil)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      depthStencil);
         attachedDepth_ = depthStencil;
         attachedGeneration_ = generation;
     }

@@ -36,8 +36,9 @@ public:
     UINT Height() const;
     // A framebuffer drawing into this level with the given depth-stencil renderbuffer (0 for
     // none); made on first use and re-attached when the depth buffer changes. generation counts
-    // the depth buffers the device made, as a new one may reuse an old one's name.
-    GLuint Framebuffer(GLuint depthStencil, unsigned generation);
+    // the depth buffers the device made, as a new one may reuse an old one's name. A depth
+    // buffer without stencil bits (D16) is attached as depth alone.
+    GLuint Framebuffer(GLuint depthStencil, unsigned generation, bool hasStencil = true);
     // The same framebuffer as it stands, for reading its colour (depth left as attached).
     GLuint ColourFramebuffer();
 

@@ -93,6 +93,9 @@ RECT DialogSession::PixelRect(const DialogControl& control) const {
 
 void DialogSession::Start() {
     if (m_proc) m_proc(Handle(), WM_INITDIALOG, 0, m_param);
+    // The procedure sets no focus of its own: the dialog gives it to the first tab stop.
+    m_focus = -1;
+    if (!m_ended) PressTab(false);
 }
 
 void DialogSession::Command(int id, WORD notification) {
@@ -100,10 +103,9 @@ void DialogSession::Command(int id, WORD notification) {
         m_proc(Handle(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), notification), 0);
 }
 
-void DialogSession::CheckRadio(DialogControl& control) {
-    // The radio buttons next to this one in the template form its group; WS_GROUP starts a new one.
-    const auto index = static_cast<std::size_t>(&control - m_controls.data());
-    std::size_t first = index, last = index;
+// The radio buttons next to this one in the template form its group; WS_GROUP starts a new one.
+void DialogSession::RadioGroup(std::size_t index, std::size_t& first, std::size_t& last) const {
+    first = last = index;
     while (first > 0 && m_controls[first - 1].kind == DialogControl::Kind::RadioButton &&
            !(m_controls[first].item.style & WS_GROUP)) {
         --first;
@@ -113,12 +115,20 @@ void DialogSession::CheckRadio(DialogControl& control) {
            !(m_controls[last + 1].item.style & WS_GROUP)) {
         ++last;
     }
+}
+
+void DialogSession::CheckRadio(DialogControl& control) {
+    const auto index = static_cast<std::size_t>(&control - m_controls.data());
+    std::size_t first = 0, last = 0;
+    RadioGroup(index, first, last);
     for (std::size_t i = first; i <= last; ++i) m_controls[i].checked = i == index;
 }
 
 void DialogSession::Click(int id) {
     DialogControl* control = Find(id);
     if (!control || m_ended) return;
+    if (control->item.style & WS_TABSTOP || control->kind == DialogControl::Kind::RadioButton)
+        SetFocus(id);
     if (control->automatic && control->kind == DialogControl::Kind::CheckBox)
         control->checked = !control->checked;
     if (control->automatic && control->kind == DialogControl::Kind::RadioButton)
@@ -140,9 +150,17 @@ void DialogSession::Choose(int id, int index) {
     if (!control || m_ended || index < 0 ||
         static_cast<std::size_t>(index) >= control->entries.size())
         return;
-    control->selection = index;
-    control->editText = control->entries[static_cast<std::size_t>(index)];
-    Command(id, CBN_SELCHANGE);
+    if (OpenList() == control) m_openList = -1;
+    SetFocus(id);
+    Select(*control, index);
+}
+
+// A list entry taken by the dialog: the box shows it and the procedure hears of it.
+void DialogSession::Select(DialogControl& control, int index) {
+    control.selection = index;
+    control.editText = control.entries[static_cast<std::size_t>(index)];
+    ++control.textVersion;
+    Command(control.item.id, CBN_SELCHANGE);
 }
 
 int DialogSession::DefaultButtonId() const {
@@ -152,9 +170,163 @@ int DialogSession::DefaultButtonId() const {
     return IDOK;
 }
 
-void DialogSession::PressEnter() { Command(DefaultButtonId(), BN_CLICKED); }
+int DialogSession::ActiveDefaultId() const {
+    if (m_focus >= 0) {
+        const DialogControl& focused = m_controls[static_cast<std::size_t>(m_focus)];
+        if (focused.kind == DialogControl::Kind::PushButton ||
+            focused.kind == DialogControl::Kind::DefaultButton)
+            return focused.item.id;
+    }
+    return DefaultButtonId();
+}
 
-void DialogSession::PressEscape() { Command(IDCANCEL, BN_CLICKED); }
+void DialogSession::PressEnter() {
+    if (OpenList()) {
+        CloseList();
+        return;
+    }
+    Command(ActiveDefaultId(), BN_CLICKED);
+}
+
+void DialogSession::PressEscape() {
+    if (DialogControl* list = OpenList()) {
+        m_openList = -1;
+        if (list->selection != m_selectionBeforeOpening) {
+            if (m_selectionBeforeOpening >= 0) {
+                Select(*list, m_selectionBeforeOpening);
+            } else {
+                list->selection = -1;
+            }
+        }
+        return;
+    }
+    Command(IDCANCEL, BN_CLICKED);
+}
+
+// --- Focus and the keyboard -------------------------------------------------------------
+
+int DialogSession::FocusId() const {
+    return m_focus >= 0 ? m_controls[static_cast<std::size_t>(m_focus)].item.id : 0;
+}
+
+DialogControl* DialogSession::Focused() {
+    return m_focus >= 0 ? &m_controls[static_cast<std::size_t>(m_focus)] : nullptr;
+}
+
+void DialogSession::SetFocus(int id) {
+    DialogControl* control = Find(id);
+    if (!control) return;
+    const int index = static_cast<int>(control - m_controls.data());
+    if (index != m_focus && m_openList >= 0) m_openList = -1;
+    m_focus = index;
+}
+
+DialogControl* DialogSession::OpenList() {
+    return m_openList >= 0 ? &m_controls[static_cast<std::size_t>(m_openList)] : nullptr;
+}
+
+void DialogSession::CloseList() { m_openList = -1; }
+
+// A radio button that is not checked while another of its group is: Tab enters the group at
+// the checked one instead.
+bool DialogSession::IsUncheckedInCheckedGroup(std::size_t index) const {
+    const DialogControl& control = m_controls[index];
+    if (control.kind != DialogControl::Kind::RadioButton || control.checked) return false;
+    std::size_t first = 0, last = 0;
+    RadioGroup(index, first, last);
+    for (std::size_t i = first; i <= last; ++i) {
+        if (m_controls[i].checked) return true;
+    }
+    return false;
+}
+
+bool DialogSession::TakesTabStop(std::size_t index) const {
+    const DialogControl& control = m_controls[index];
+    if (control.kind == DialogControl::Kind::RadioButton) {
+        // A group of radio buttons is one stop, whichever of its buttons carries the style.
+        std::size_t first = 0, last = 0;
+        RadioGroup(index, first, last);
+        bool groupStops = false;
+        for (std::size_t i = first; i <= last; ++i)
+            groupStops = groupStops || (m_controls[i].item.style & WS_TABSTOP);
+        if (!groupStops || IsUncheckedInCheckedGroup(index)) return false;
+        // With nothing checked the group is entered at its first button.
+        return control.checked || index == first;
+    }
+    return (control.item.style & WS_TABSTOP) != 0;
+}
+
+void DialogSession::PressTab(bool backwards) {
+    if (m_ended || m_controls.empty()) return;
+    m_openList = -1;  // Tab closes a dropped-down list, keeping its choice
+    const int count = static_cast<int>(m_controls.size());
+    int index = m_focus;
+    for (int step = 0; step < count; ++step) {
+        if (index < 0) {
+            index = backwards ? count - 1 : 0;
+        } else {
+            index = (index + (backwards ? count - 1 : 1)) % count;
+        }
+        if (TakesTabStop(static_cast<std::size_t>(index))) {
+            m_focus = index;
+            return;
+        }
+    }
+}
+
+void DialogSession::PressSpace() {
+    DialogControl* control = Focused();
+    if (!control || m_ended) return;
+    switch (control->kind) {
+        case DialogControl::Kind::PushButton:
+        case DialogControl::Kind::DefaultButton:
+        case DialogControl::Kind::CheckBox:
+        case DialogControl::Kind::RadioButton:
+            Click(control->item.id);
+            break;
+        default:
+            break;  // a space typed into a list's box is text
+    }
+}
+
+void DialogSession::PressArrow(int step) {
+    DialogControl* control = Focused();
+    if (!control || m_ended || step == 0) return;
+    const bool combo = control->kind == DialogControl::Kind::EditableCombo ||
+                       control->kind == DialogControl::Kind::ListCombo;
+    if (combo) {
+        const int count = static_cast<int>(control->entries.size());
+        if (count == 0) return;
+        // Typed text selects nothing; the first arrow then takes the first entry.
+        int next = control->selection < 0 ? 0 : control->selection + (step > 0 ? 1 : -1);
+        next = std::clamp(next, 0, count - 1);
+        if (next != control->selection) Select(*control, next);
+        return;
+    }
+    if (control->kind == DialogControl::Kind::RadioButton) {
+        // The arrows move round the group, checking the button they reach.
+        const auto index = static_cast<std::size_t>(m_focus);
+        std::size_t first = 0, last = 0;
+        RadioGroup(index, first, last);
+        const std::size_t size = last - first + 1;
+        const std::size_t offset = (index - first + (step > 0 ? 1 : size - 1)) % size;
+        Click(m_controls[first + offset].item.id);
+    }
+}
+
+void DialogSession::ToggleList() {
+    DialogControl* control = Focused();
+    if (!control || m_ended) return;
+    if (control->kind != DialogControl::Kind::EditableCombo &&
+        control->kind != DialogControl::Kind::ListCombo)
+        return;
+    if (OpenList() == control) {
+        m_openList = -1;
+        return;
+    }
+    m_openList = m_focus;
+    m_selectionBeforeOpening = control->selection;
+}
 
 void DialogSession::Close() {
     if (!m_ended && m_proc) m_proc(Handle(), WM_CLOSE, 0, 0);
@@ -191,6 +363,7 @@ LRESULT DialogSession::ControlMessage(DialogControl& control, UINT message, WPAR
             control.entries.clear();
             control.selection = -1;
             control.editText.clear();
+            ++control.textVersion;
             return 0;
         case CB_SETCURSEL: {
             const auto index = static_cast<INT_PTR>(static_cast<std::intptr_t>(wParam));
@@ -200,6 +373,7 @@ LRESULT DialogSession::ControlMessage(DialogControl& control, UINT message, WPAR
             }
             control.selection = static_cast<int>(index);
             control.editText = control.entries[static_cast<std::size_t>(index)];
+            ++control.textVersion;
             return index;
         }
         default:

@@ -42,6 +42,9 @@ struct DialogControl {
     int selection = -1;
     std::string editText;
     std::vector<ControlPicture> pictures;
+    // Counts the changes of editText made by the dialog (a choice, a selection message), not
+    // by typing, so that an edit field being typed in can take them over.
+    unsigned textVersion = 0;
 };
 
 class DialogSession {
@@ -62,15 +65,37 @@ public:
     // A control's rectangle in the dialog's client area, in pixels.
     RECT PixelRect(const DialogControl& control) const;
 
-    // Sends WM_INITDIALOG.
+    // Sends WM_INITDIALOG, then gives the focus to the first control with a tab stop.
     void Start();
-    // The viewer's actions.
+    // The viewer's actions. A click also gives its control the focus; choosing an entry of a
+    // list closes the list.
     void Click(int id);
     void TypeText(int id, const std::string& text);
     void Choose(int id, int index);
+    // Enter closes an open list, else presses the focused push button, else the default one.
     void PressEnter();
+    // Escape closes an open list as it was before it opened, else sends IDCANCEL.
     void PressEscape();
     void Close();
+
+    // The keyboard, as the platform's dialogs take it. Tab and Shift+Tab move the focus through
+    // the controls with a tab stop in template order (a group of radio buttons is entered at its
+    // checked one); Space presses the focused button or toggles the focused box; Up and Down
+    // change a focused list's choice or move among a group's radio buttons; Alt+Down (or F4)
+    // opens and closes a focused list.
+    void PressTab(bool backwards);
+    void PressSpace();
+    void PressArrow(int step);
+    void ToggleList();
+    // The control with the focus (0 for none), and its kind.
+    int FocusId() const;
+    DialogControl* Focused();
+    void SetFocus(int id);
+    // The push button Enter presses now: the focused one, else the template's default button.
+    int ActiveDefaultId() const;
+    // The combo box whose list is dropped down, or null.
+    DialogControl* OpenList();
+    void CloseList();
     // Sends WM_PAINT (the window does when it was exposed).
     void Paint();
 
@@ -90,6 +115,14 @@ public:
 private:
     void Command(int id, WORD notification);
     int DefaultButtonId() const;
+    bool TakesTabStop(std::size_t index) const;
+    bool IsUncheckedInCheckedGroup(std::size_t index) const;
+    void RadioGroup(std::size_t index, std::size_t& first, std::size_t& last) const;
+    void Select(DialogControl& control, int index);
+
+    int m_focus = -1;     // index of the focused control
+    int m_openList = -1;  // index of the combo box whose list is dropped down
+    int m_selectionBeforeOpening = -1;
 
     DialogTemplate m_template;
     DLGPROC m_proc;

@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <map>
 #include <string>
@@ -43,6 +44,12 @@ void ApplyClassicLook() {
     style.Colors[ImGuiCol_Border] = ImColor(kShadow);
     style.Colors[ImGuiCol_CheckMark] = ImColor(0, 0, 0);
     style.Colors[ImGuiCol_Text] = ImColor(0, 0, 0);
+    // A dropped-down list hides what lies under it.
+    style.Colors[ImGuiCol_PopupBg] = ImColor(255, 255, 255, 255);
+    style.PopupBorderSize = 1;
+    style.PopupRounding = 0;
+    // The keyboard is the dialog's, not the widgets': no navigation highlight of their own.
+    style.Colors[ImGuiCol_NavHighlight] = ImColor(0, 0, 0, 0);
 }
 
 ImVec2 Corner(const RECT& r) { return ImVec2(float(r.left) * kScale, float(r.top) * kScale); }
@@ -103,62 +110,173 @@ void DrawPicture(DialogControl& control, const RECT& area, PictureTextures& text
     if (control.item.style & SS_SUNKEN) SunkenEdge(draw, a, b);
 }
 
-void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area) {
+// A dotted rectangle, the platform's mark of the control with the keyboard focus.
+void FocusMark(ImVec2 a, ImVec2 b) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 colour = IM_COL32(0, 0, 0, 255);
+    for (float x = a.x; x < b.x; x += 2.0f) {
+        draw->AddRectFilled(ImVec2(x, a.y), ImVec2(x + 1, a.y + 1), colour);
+        draw->AddRectFilled(ImVec2(x, b.y - 1), ImVec2(x + 1, b.y), colour);
+    }
+    for (float y = a.y; y < b.y; y += 2.0f) {
+        draw->AddRectFilled(ImVec2(a.x, y), ImVec2(a.x + 1, y + 1), colour);
+        draw->AddRectFilled(ImVec2(b.x - 1, y), ImVec2(b.x, y + 1), colour);
+    }
+}
+
+// What the window remembers of each list's edit field between frames.
+struct ComboState {
+    unsigned textVersionShown = 0;
+    int selectionShown = -1;
+};
+
+struct EditSync {
+    DialogControl* control;
+    ComboState* state;
+};
+
+// Takes a choice the dialog made (an arrow key, a selection message) into the edit field
+// while it is being typed in, selected as a whole as the platform shows it.
+int SyncEditField(ImGuiInputTextCallbackData* data) {
+    auto* sync = static_cast<EditSync*>(data->UserData);
+    if (sync->control->textVersion == sync->state->textVersionShown) return 0;
+    sync->state->textVersionShown = sync->control->textVersion;
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, sync->control->editText.c_str());
+    data->SelectAll();
+    return 0;
+}
+
+// Where the dropped-down list goes: under its box when it fits in the window, else above it
+// when it fits there, else on the side with more room (and it scrolls).
+void PlaceList(ImVec2 box, float boxHeight, float width, float listHeight, float windowHeight,
+               ImVec2& position, ImVec2& size) {
+    const float below = windowHeight - (box.y + boxHeight);
+    const float above = box.y;
+    size = ImVec2(width, listHeight);
+    if (listHeight <= below || (listHeight > above && below >= above)) {
+        if (listHeight > below) size.y = below;
+        position = ImVec2(box.x, box.y + boxHeight);
+    } else {
+        if (listHeight > above) size.y = above;
+        position = ImVec2(box.x, box.y - size.y);
+    }
+}
+
+void DrawCombo(DialogSession& session, DialogControl& control, const RECT& area,
+               ComboState& state) {
     const int id = control.item.id;
+    const bool focused = session.FocusId() == id;
     const float width = Size(area).x;
     const float arrow = ImGui::GetFrameHeight();
-    ImGui::SetCursorPos(Corner(area));
+    const ImVec2 box = Corner(area);
+    ImGui::SetCursorPos(box);
     ImGui::PushID(id);
     char text[256];
     std::snprintf(text, sizeof text, "%s", control.editText.c_str());
     ImGui::SetNextItemWidth(width - arrow);
-    const ImGuiInputTextFlags flags = control.kind == DialogControl::Kind::ListCombo
-                                          ? ImGuiInputTextFlags_ReadOnly
-                                          : ImGuiInputTextFlags_None;
-    if (ImGui::InputText("##edit", text, sizeof text, flags)) session.TypeText(id, text);
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackAlways;
+    if (control.kind == DialogControl::Kind::ListCombo) flags |= ImGuiInputTextFlags_ReadOnly;
+    // The field being typed in follows the dialog's focus (not while a button is held down
+    // with the mouse, nor while the list is dropped down and takes the keys).
+    if (focused && session.OpenList() != &control && ImGui::GetActiveID() == 0) {
+        state.textVersionShown = control.textVersion;
+        ImGui::SetKeyboardFocusHere();
+    }
+    EditSync sync{&control, &state};
+    if (ImGui::InputText("##edit", text, sizeof text, flags, SyncEditField, &sync))
+        session.TypeText(id, text);
+    if (ImGui::IsItemActivated() && !focused) session.SetFocus(id);
+    if (session.FocusId() == id && !ImGui::IsItemActive()) {
+        FocusMark(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    }
     ImGui::SameLine(0, 0);
-    if (ImGui::ArrowButton("##open", ImGuiDir_Down)) ImGui::OpenPopup("list");
-    // The template's height is the dropped-down list's.
-    ImGui::SetNextWindowSize(ImVec2(width, 0));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, Size(area).y));
-    if (ImGui::BeginPopup("list")) {
+    if (ImGui::ArrowButton("##open", ImGuiDir_Down)) {
+        session.SetFocus(id);
+        session.ToggleList();
+    }
+
+    const bool open = session.OpenList() == &control;
+    if (open && !ImGui::IsPopupOpen("list")) ImGui::OpenPopup("list");
+    // Rows as tall as the text, as the platform draws them.
+    const float rowHeight = ImGui::GetFontSize();
+    const float listHeight = rowHeight * float(control.entries.size()) + 2.0f;
+    ImVec2 position, size;
+    PlaceList(box, ImGui::GetFrameHeight(), width, listHeight, ImGui::GetWindowHeight(), position,
+              size);
+    ImGui::SetNextWindowPos(position);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(1, 1));
+    const bool shown = ImGui::BeginPopup("list", ImGuiWindowFlags_NoMove);
+    ImGui::PopStyleVar();
+    if (shown) {
+        if (!open) ImGui::CloseCurrentPopup();
+        // Rows follow each other without gaps, so that the list's height holds every entry.
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
         for (std::size_t i = 0; i < control.entries.size(); ++i) {
-            if (ImGui::Selectable(control.entries[i].c_str(), int(i) == control.selection)) {
+            const bool selected = int(i) == control.selection;
+            if (ImGui::Selectable(control.entries[i].c_str(), selected, 0, ImVec2(0, rowHeight))) {
                 session.Choose(id, int(i));
             }
+            if (selected && state.selectionShown != control.selection) ImGui::SetScrollHereY();
         }
+        ImGui::PopStyleVar();
+        state.selectionShown = control.selection;
         ImGui::EndPopup();
+    } else {
+        state.selectionShown = -1;
+        // A click elsewhere closed the list.
+        if (open) session.CloseList();
     }
     ImGui::PopID();
 }
 
-void DrawControl(DialogSession& session, DialogControl& control, PictureTextures& textures) {
+// Check boxes and radio buttons sit centred in the height of their template rectangle, as the
+// platform draws them, so that neighbours a unit apart still line up box with label.
+void CentreInRow(const RECT& area) {
+    const ImVec2 corner = Corner(area);
+    const float offset = (Size(area).y - ImGui::GetFrameHeight()) * 0.5f;
+    ImGui::SetCursorPos(ImVec2(corner.x, corner.y + (offset > 0 ? offset : 0)));
+}
+
+void DrawControl(DialogSession& session, DialogControl& control, PictureTextures& textures,
+                 std::map<int, ComboState>& combos) {
     const RECT area = session.PixelRect(control);
     const int id = control.item.id;
+    const bool focused = session.FocusId() == id;
     const std::string label = control.item.text + "##" + std::to_string(id);
     ImGui::SetCursorPos(Corner(area));
     switch (control.kind) {
         case DialogControl::Kind::DefaultButton:
         case DialogControl::Kind::PushButton: {
-            const bool isDefault = control.kind == DialogControl::Kind::DefaultButton;
+            // The thick frame marks the button Enter presses: the focused one, else the default.
+            const bool isDefault = session.ActiveDefaultId() == id;
             if (isDefault) ImGui::PushStyleColor(ImGuiCol_Border, ImColor(kDarkShadow).Value);
             if (isDefault) ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
             if (ImGui::Button(label.c_str(), Size(area))) session.Click(id);
             if (isDefault) ImGui::PopStyleVar();
             if (isDefault) ImGui::PopStyleColor();
+            if (focused) {
+                const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+                FocusMark(ImVec2(a.x + 4, a.y + 4), ImVec2(b.x - 4, b.y - 4));
+            }
             break;
         }
         case DialogControl::Kind::CheckBox: {
+            CentreInRow(area);
             bool shown = control.checked;
             if (ImGui::Checkbox(label.c_str(), &shown)) session.Click(id);
+            if (focused) FocusMark(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
             break;
         }
         case DialogControl::Kind::RadioButton:
+            CentreInRow(area);
             if (ImGui::RadioButton(label.c_str(), control.checked)) session.Click(id);
+            if (focused) FocusMark(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
             break;
         case DialogControl::Kind::EditableCombo:
         case DialogControl::Kind::ListCombo:
-            DrawCombo(session, control, area);
+            DrawCombo(session, control, area, combos[id]);
             break;
         case DialogControl::Kind::Picture:
             DrawPicture(control, area, textures);
@@ -169,8 +287,16 @@ void DrawControl(DialogSession& session, DialogControl& control, PictureTextures
     }
 }
 
-// Keys the dialog manager handles itself; true when the event was one of them.
+bool FocusIsList(DialogSession& session) {
+    const DialogControl* focused = session.Focused();
+    return focused && (focused->kind == DialogControl::Kind::EditableCombo ||
+                       focused->kind == DialogControl::Kind::ListCombo);
+}
+
+// Keys the dialog manager handles itself; true when the event was one of them. Everything
+// else (typing into a list's box) goes to the widgets.
 bool HandleDialogKey(DialogSession& session, const SDL_KeyboardEvent& key) {
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     switch (key.keysym.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -179,12 +305,34 @@ bool HandleDialogKey(DialogSession& session, const SDL_KeyboardEvent& key) {
         case SDLK_ESCAPE:
             session.PressEscape();
             return true;
+        case SDLK_TAB:
+            session.PressTab((key.keysym.mod & KMOD_SHIFT) != 0);
+            return true;
+        case SDLK_SPACE:
+            if (FocusIsList(session)) return false;
+            session.PressSpace();
+            return true;
         case SDLK_F4:
-            if (key.keysym.mod & KMOD_ALT) {
+            if (alt) {
                 session.Close();
-                return true;
+            } else {
+                session.ToggleList();
             }
-            return false;
+            return true;
+        case SDLK_UP:
+        case SDLK_DOWN:
+            if (alt) {
+                session.ToggleList();
+            } else {
+                session.PressArrow(key.keysym.sym == SDLK_DOWN ? 1 : -1);
+            }
+            return true;
+        case SDLK_LEFT:
+        case SDLK_RIGHT:
+            // In a list's box they move the caret; among radio buttons they move the choice.
+            if (FocusIsList(session)) return false;
+            session.PressArrow(key.keysym.sym == SDLK_RIGHT ? 1 : -1);
+            return true;
         default:
             return false;
     }
@@ -206,7 +354,7 @@ struct Window {
     }
 
     bool Open(const DialogTemplate& dialog) {
-        if (!EnsureVideo()) return false;
+        if (!EnsureDisplay()) return false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -241,7 +389,8 @@ struct Window {
     }
 };
 
-void DrawFrame(DialogSession& session, SDL_Window* window, PictureTextures& textures) {
+void DrawFrame(DialogSession& session, SDL_Window* window, PictureTextures& textures,
+               std::map<int, ComboState>& combos) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -254,8 +403,11 @@ void DrawFrame(DialogSession& session, SDL_Window* window, PictureTextures& text
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     for (DialogControl& control : session.Controls()) {
         if (session.Ended()) break;
-        DrawControl(session, control, textures);
+        DrawControl(session, control, textures, combos);
     }
+    // Typing belongs to a list's box only while it has the focus.
+    if (!FocusIsList(session) && ImGui::GetActiveID() != 0 && ImGui::GetIO().WantTextInput)
+        ImGui::ClearActiveID();
     ImGui::End();
     ImGui::Render();
     int drawableWidth = 0, drawableHeight = 0;
@@ -274,6 +426,7 @@ bool RunDialogWindow(DialogSession& session) {
     Window window;
     if (!window.Open(session.Template())) return false;
     PictureTextures textures;
+    std::map<int, ComboState> combos;
     const Uint32 windowId = SDL_GetWindowID(window.window);
     bool exposed = true;
     while (!session.Ended()) {
@@ -294,7 +447,7 @@ bool RunDialogWindow(DialogSession& session) {
         if (exposed) session.Paint();
         exposed = false;
         if (session.Ended()) break;
-        DrawFrame(session, window.window, textures);
+        DrawFrame(session, window.window, textures, combos);
         SDL_Delay(10);  // a dialog needs no more than the display's pace, with or without vsync
     }
     return true;

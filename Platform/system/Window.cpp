@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/system/Letterbox.h"
 #include "Platform/system/Video.h"
 #include "Platform/system/WindowInternal.h"
 
@@ -14,6 +15,10 @@ struct HWND__ {
     SDL_Window* sdl = nullptr;
     WNDPROC proc = nullptr;
     std::string title;
+    // The client size the program gave the window. A window larger than the desktop is shown
+    // smaller, with the same aspect, but keeps reporting this size.
+    int clientWidth = 0;
+    int clientHeight = 0;
 };
 
 namespace {
@@ -39,6 +44,19 @@ std::string UpperCase(const char* text) {
 std::vector<WindowClass>::iterator FindClass(LPCSTR name) {
     const std::string key = UpperCase(name);
     return std::find_if(g_classes.begin(), g_classes.end(), [&](const WindowClass& c) { return c.name == key; });
+}
+
+// The size a window of width x height is shown at: itself when it fits the desktop's usable
+// area, else the largest size of the same aspect that does.
+void ShownSize(int width, int height, int& shownWidth, int& shownHeight) {
+    shownWidth = width;
+    shownHeight = height;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    if (width <= usable.w && height <= usable.h) return;
+    const LetterboxRect fitted = FitWithAspect(width, height, usable.w, usable.h);
+    shownWidth = fitted.width;
+    shownHeight = fitted.height;
 }
 
 }  // namespace
@@ -88,11 +106,15 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (style & WS_POPUP) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
     if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    int shownWidth = width, shownHeight = height;
+    if (!(style & WS_POPUP)) ShownSize(width, height, shownWidth, shownHeight);
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, shownWidth, shownHeight, flags);
     if (!sdl) return nullptr;
 
     auto record = std::make_unique<HWND__>();
     record->sdl = sdl;
+    record->clientWidth = width;
+    record->clientHeight = height;
     record->proc = windowClass->proc;
     record->title = title ? title : "";
     ApplyIconToWindow(sdl, windowClass->icon);
@@ -116,8 +138,10 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (!IsWindow(window) || !rect) return FALSE;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    int width = window->clientWidth, height = window->clientHeight;
+    // A full-screen window is as large as the desktop makes it.
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)
+        SDL_GetWindowSize(window->sdl, &width, &height);
     *rect = RECT{0, 0, width, height};
     return TRUE;
 }
@@ -125,8 +149,12 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     if (!IsWindow(window) || width <= 0 || height <= 0) return FALSE;
     if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) return TRUE;  // the desktop decides
+    int shownWidth = width, shownHeight = height;
+    ShownSize(width, height, shownWidth, shownHeight);
     SDL_SetWindowPosition(window->sdl, x, y);
-    SDL_SetWindowSize(window->sdl, width, height);
+    SDL_SetWindowSize(window->sdl, shownWidth, shownHeight);
+    window->clientWidth = width;
+    window->clientHeight = height;
     return TRUE;
 }
 
@@ -186,6 +214,17 @@ BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
     int x = 0, y = 0;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetMouseState(&x, &y);
+    // In the client coordinates the program gave its window, however large it is shown.
+    if (HWND window = FirstWindow()) {
+        int shownWidth = 0, shownHeight = 0;
+        SDL_GetWindowSize(window->sdl, &shownWidth, &shownHeight);
+        RECT client{};
+        GetClientRect(window, &client);
+        if (shownWidth > 0 && shownHeight > 0) {
+            x = static_cast<int>(static_cast<long long>(x) * client.right / shownWidth);
+            y = static_cast<int>(static_cast<long long>(y) * client.bottom / shownHeight);
+        }
+    }
     *point = POINT{x, y};
     return TRUE;
 }
@@ -193,6 +232,14 @@ BOOL GetCursorPos(POINT* point) {
 BOOL SetCursorPos(int x, int y) {
     HWND window = FirstWindow();
     if (!window) return FALSE;
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(window->sdl, &shownWidth, &shownHeight);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (client.right > 0 && client.bottom > 0) {
+        x = static_cast<int>(static_cast<long long>(x) * shownWidth / client.right);
+        y = static_cast<int>(static_cast<long long>(y) * shownHeight / client.bottom);
+    }
     SDL_WarpMouseInWindow(window->sdl, x, y);
     return TRUE;
 }

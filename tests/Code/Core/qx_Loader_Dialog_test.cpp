@@ -121,6 +121,48 @@ TEST_F(LoaderDialogTest, EachChoiceReachesTheRecord) {
          [](DialogSession& s) { s.TypeText(IDC_GAMMA, "3"); },
          {1, 640, 480, 16, 1, 0, 1, -1, 2}},
         {"escape does nothing", [](DialogSession& s) { s.PressEscape(); }, defaults},
+        // The keyboard alone: the focus starts on "Start Demo" and Tab goes through the
+        // controls in template order, entering the radio buttons at the checked one.
+        {"keys: windowed, then two modes down",
+         [](DialogSession& s) {
+             s.PressTab(false);
+             s.PressTab(false);
+             s.PressSpace();
+             s.PressTab(false);
+             s.PressArrow(1);
+             s.PressArrow(1);
+         },
+         {0, 1024, 768, 16, 1, 0, 1, 1, 4}},
+        {"keys: 32 bit by arrow",
+         [](DialogSession& s) {
+             for (int i = 0; i < 4; ++i) s.PressTab(false);
+             s.PressArrow(1);
+         },
+         {1, 640, 480, 32, 1, 0, 1, 1, 2}},
+        {"keys: back to trilinear filtering",
+         [](DialogSession& s) {
+             s.PressTab(true);
+             s.PressSpace();
+         },
+         {1, 640, 480, 16, 1, 0, 0, 1, 2}},
+        {"keys: brightest gamma from the open list",
+         [](DialogSession& s) {
+             s.PressTab(true);
+             s.PressTab(true);
+             s.ToggleList();
+             for (int i = 0; i < 12; ++i) s.PressArrow(1);  // stops at the last entry
+             s.PressEnter();                                // closes the list only
+         },
+         {1, 640, 480, 16, 1, 0, 1, 10, 2}},
+        {"keys: escape closes the list as it was",
+         [](DialogSession& s) {
+             s.PressTab(true);
+             s.PressTab(true);
+             s.ToggleList();
+             s.PressArrow(1);
+             s.PressEscape();
+         },
+         defaults},
     };
     for (const auto& c : cases) {
         qxLoaderDialog dialog;

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <set>
+#include <vector>
+
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
 #include "Platform/system/Window.h"
@@ -119,6 +122,80 @@ TEST(Direct3D9, ReportsTheLayersCapabilitiesAndFormats) {
                                               D3DMULTISAMPLE_NONE, nullptr),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(d3d->Release(), 0u);
+}
+
+// What reaches the window: a 64 x 64 sixteen-bit frame in a 160 x 120 window is shown 120 x 120,
+// centred between black bars, and its scaling adds no colour a sixteen-bit frame cannot hold.
+TEST(Direct3D9, PresentsLetterboxedWithoutAddingColours) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "d3d9present";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "d3d9present", "d3d9", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 160,
+                                  120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 64;
+    params.BackBufferHeight = 64;
+    params.BackBufferFormat = D3DFMT_R5G6B5;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.hDeviceWindow = window;
+    params.Windowed = TRUE;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice9* device = nullptr;
+    const HRESULT hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device);
+    if (hr == D3DERR_NOTAVAILABLE) GTEST_SKIP() << "no OpenGL on the offscreen video driver";
+    ASSERT_EQ(hr, D3D_OK);
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(GetSdlWindow(window), &drawableWidth, &drawableHeight);
+    ASSERT_EQ(drawableWidth, 160);
+    ASSERT_EQ(drawableHeight, 120);
+
+    // A red ramp across the frame, green at the top row.
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    const ScreenVertex ramp[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFF000000u},
+                                  {63.5f, -0.5f, 0.5f, 1.0f, 0xFFFF0000u},
+                                  {-0.5f, 63.5f, 0.5f, 1.0f, 0xFF000000u},
+                                  {63.5f, 63.5f, 0.5f, 1.0f, 0xFFFF0000u}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    device->SetFVF(kScreenVertexFvf);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, ramp, sizeof(ScreenVertex)), D3D_OK);
+    const D3DRECT topRow{0, 0, 64, 1};
+    device->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    // The offscreen driver's window keeps what was presented; rows come bottom-up.
+    std::vector<std::uint8_t> rgba(160 * 120 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 160, 120, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const auto pixel = [&](int x, int y) {  // y from the top
+        const std::size_t i = (static_cast<std::size_t>(119 - y) * 160 + x) * 4;
+        return std::uint32_t{rgba[i]} << 16 | std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
+    };
+    for (int y : {0, 60, 119}) {
+        EXPECT_EQ(pixel(0, y), 0u) << "left bar, row " << y;
+        EXPECT_EQ(pixel(19, y), 0u) << "left bar, row " << y;
+        EXPECT_EQ(pixel(140, y), 0u) << "right bar, row " << y;
+        EXPECT_EQ(pixel(159, y), 0u) << "right bar, row " << y;
+    }
+    EXPECT_EQ(pixel(80, 0), 0x00FF00u);     // the frame's top row is the window's top
+    EXPECT_GT(pixel(138, 60) >> 16, 200u);  // its right edge reaches the bar
+    std::set<std::uint32_t> reds;
+    for (int x = 20; x < 140; ++x) reds.insert(pixel(x, 60) >> 16);
+    EXPECT_LE(reds.size(), 32u);
+    EXPECT_GE(reds.size(), 20u);
+    for (std::uint32_t red : reds)  // five bits widened to eight, rounded
+        EXPECT_EQ(red, ((red >> 3) * 255 + 15) / 31) << "not a 5-bit level";
+
+    EXPECT_EQ(device->Release(), 0u);
+    EXPECT_EQ(d3d->Release(), 0u);
+    DestroyWindow(window);
 }
 
 TEST(Direct3D9, CreatesADeviceOnAWindowAndPresents) {

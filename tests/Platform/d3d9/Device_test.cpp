@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
@@ -124,6 +125,59 @@ TEST_F(DeviceTest, ReferencesCountUpAndDownAndResourcesKeepTheDeviceAlive) {
     EXPECT_EQ(device_->AddRef(), 3u);
     EXPECT_EQ(device_->Release(), 2u);
     EXPECT_EQ(buffer->Release(), 0u);
+}
+
+// The sixteen-bit mode draws what sixteen-bit hardware draws: a red ramp keeps 32 levels in
+// R5G6B5 (256 in X8R8G8B8), and D16 depth cannot tell apart two depths closer than 1/65535
+// that 24-bit depth can.
+TEST_F(DeviceTest, SixteenBitModeHasSixteenBitColourAndDepth) {
+    const struct {
+        D3DFORMAT colour;
+        D3DFORMAT depth;
+        std::size_t maxRedLevels;
+        std::size_t minRedLevels;
+        D3DCOLOR nearlyEqualDepthShows;  // the nearer quad (red) or the one just behind (green)
+    } cases[] = {
+        {D3DFMT_R5G6B5, D3DFMT_D16, 32, 30, 0xFF0000u},
+        {D3DFMT_X8R8G8B8, D3DFMT_D24S8, 256, 200, 0x00FF00u},
+    };
+    for (const auto& c : cases) {
+        D3DPRESENT_PARAMETERS params{};
+        params.BackBufferWidth = 256;
+        params.BackBufferHeight = 8;
+        params.BackBufferFormat = c.colour;
+        params.EnableAutoDepthStencil = TRUE;
+        params.AutoDepthStencilFormat = c.depth;
+        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(device_->Reset(&params), D3D_OK);
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+
+        // Row 0 to 3: a red ramp from 0 to 255 across the width.
+        const ScreenVertex ramp[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFF000000u},
+                                      {255.5f, -0.5f, 0.5f, 1.0f, 0xFFFF0000u},
+                                      {-0.5f, 3.5f, 0.5f, 1.0f, 0xFF000000u},
+                                      {255.5f, 3.5f, 0.5f, 1.0f, 0xFFFF0000u}};
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device_->SetFVF(kScreenVertexFvf);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, ramp, sizeof(ScreenVertex)),
+                  D3D_OK);
+
+        // Rows 4 to 7: red at depth 0.25, then green drawn where it is strictly farther.
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        DrawScreenRect(0, 4, 256, 8, 0xFFFF0000u, 0.25f);
+        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
+        DrawScreenRect(0, 4, 256, 8, 0xFF00FF00u, 0.25f + 2e-6f);
+
+        const ArgbImage image = Read();
+        std::set<std::uint32_t> reds;
+        for (UINT x = 0; x < 256; ++x) reds.insert((image.At(x, 1) >> 16) & 0xFFu);
+        EXPECT_LE(reds.size(), c.maxRedLevels) << "format " << c.colour;
+        EXPECT_GE(reds.size(), c.minRedLevels) << "format " << c.colour;
+        EXPECT_EQ(Rgb(image.At(100, 6)), c.nearlyEqualDepthShows) << "depth " << c.depth;
+    }
 }
 
 TEST_F(DeviceTest, RejectsBadCalls) {

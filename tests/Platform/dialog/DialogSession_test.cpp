@@ -94,6 +94,79 @@ TEST_F(DialogSessionTest, ViewerActionsBecomeMessages) {
     EXPECT_EQ(g_received, expected);
 }
 
+TEST_F(DialogSessionTest, KeyboardReachesEveryTabStopAndDrivesIt) {
+    session.Start();
+    HWND dialog = session.Handle();
+    // Nothing checked yet: the radio group is entered at its first button.
+    std::vector<int> order{session.FocusId()};
+    for (int i = 0; i < 9; ++i) {
+        session.PressTab(false);
+        order.push_back(session.FocusId());
+    }
+    EXPECT_EQ(order,
+              (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1007, 1008, 1009, 1011, 1000}));
+    session.PressTab(true);
+    EXPECT_EQ(session.FocusId(), 1011);
+
+    // With "32 Bit" checked, Tab enters the group there; the arrows move round it.
+    session.Click(1005);
+    session.SetFocus(1003);
+    session.PressTab(false);
+    EXPECT_EQ(session.FocusId(), 1005);
+    session.PressArrow(1);
+    EXPECT_EQ(session.FocusId(), 1004);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1004), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1005), BST_UNCHECKED);
+
+    // Space toggles a focused check box, and is ignored on a list (it is text there).
+    session.SetFocus(1002);
+    g_received.clear();
+    session.PressSpace();
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1002), BST_CHECKED);
+    session.SetFocus(1003);
+    session.PressSpace();
+    EXPECT_EQ(g_received, (std::vector<Received>{{WM_COMMAND, 1002, BN_CLICKED}}));
+
+    // Arrows on a list choose within it and stop at its ends; typed text starts again at 0.
+    g_received.clear();
+    session.PressArrow(-1);
+    session.PressArrow(-1);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(session.Find(1003)->editText, "first");
+    EXPECT_EQ(g_received, (std::vector<Received>{{WM_COMMAND, 1003, CBN_SELCHANGE}}));
+    session.TypeText(1003, "typed");
+    session.PressArrow(1);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), 0);
+
+    // An open list takes Enter and Escape for itself; Tab closes it.
+    session.ToggleList();
+    ASSERT_EQ(session.OpenList(), session.Find(1003));
+    session.PressArrow(1);
+    session.PressEscape();
+    EXPECT_EQ(session.OpenList(), nullptr);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), 0);
+    session.ToggleList();
+    session.PressArrow(1);
+    session.PressEnter();
+    EXPECT_EQ(session.OpenList(), nullptr);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0), 1);
+    session.ToggleList();
+    session.PressTab(false);
+    EXPECT_EQ(session.OpenList(), nullptr);
+    EXPECT_FALSE(session.Ended());
+
+    // Enter presses a focused push button, and the default button from anywhere else.
+    session.SetFocus(1001);
+    EXPECT_EQ(session.ActiveDefaultId(), 1001);
+    g_received.clear();
+    session.PressEnter();
+    EXPECT_EQ(g_received, (std::vector<Received>{{WM_COMMAND, 1001, BN_CLICKED}}));
+    session.SetFocus(1008);
+    EXPECT_EQ(session.ActiveDefaultId(), 1000);
+    session.PressEnter();
+    EXPECT_TRUE(session.Ended());
+}
+
 TEST_F(DialogSessionTest, ForeignHandlesAreRefused) {
     session.Start();
     int notADialog = 0;

@@ -73,6 +73,28 @@ TEST_F(WindowTest, ClientAreaIsTheAskedSizeAndTitleFollows) {
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
 }
 
+// A window larger than the desktop is shown shrunk to fit it, with its aspect, but the program
+// still sees the client size it asked for.
+TEST_F(WindowTest, WindowLargerThanTheDesktopIsShownShrunk) {
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const int width = usable.w * 2, height = usable.w * 3 / 2;  // 4:3, twice the desktop's width
+    HWND big = CreateWindowExA(0, "test window class", "Big", WS_VISIBLE | WS_SYSMENU, 0, 0, width,
+                               height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(big, nullptr) << SDL_GetError();
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(big, &client));
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(GetSdlWindow(big), &shownWidth, &shownHeight);
+    EXPECT_LE(shownWidth, usable.w);
+    EXPECT_LE(shownHeight, usable.h);
+    EXPECT_NEAR(double(shownWidth) / shownHeight, 4.0 / 3.0, 0.01);
+    EXPECT_TRUE(shownWidth == usable.w || shownHeight == usable.h);  // as large as fits
+    DestroyWindow(big);
+}
+
 TEST_F(WindowTest, RegistrationAndDestructionFailWhereWin32Does) {
     WNDCLASSA duplicate{};
     duplicate.lpfnWndProc = RecordingProc;
