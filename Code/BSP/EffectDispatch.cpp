@@ -1,6 +1,7 @@
 #include "Code/BSP/EffectDispatch.h"
 
 #include <cstring>
+#include <string>
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/Core/DataBuffer.h"
@@ -50,7 +51,14 @@ int CEffectDispatch::Init(const char* butterflyPath) {
     kvTrace("Entry:", __FILE__, "Init", __LINE__);
     CDataBuffer bytes;
     if (!bytes.Load(butterflyPath, MAKEINTRESOURCEA(103), "BINARY")) {
+        if (butterflyPath) kvFileProblem(butterflyPath);
         kvLog("CEffectDispatch::Init: Can not load butterfly path.", 0);
+        return E_FAIL;
+    }
+    // A point that is not a finite number would put the butterfly nowhere.
+    const std::string badPoint = FindNonFinitePathPoint(bytes.GetData(), bytes.GetSize());
+    if (!badPoint.empty()) {
+        kvFileProblem(butterflyPath ? butterflyPath : "butterfly path", badPoint.c_str());
         return E_FAIL;
     }
     const int half = static_cast<int>(bytes.GetSize() / 2);

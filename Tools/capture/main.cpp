@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/Core/kvUtility.h"
 #include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
 #include "Tools/capture/VideoPipe.h"
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "capture: %s\n%s", error.c_str(), kCaptureUsage);
         return 2;
+    }
+    if (options->debug) {
+        g_debug_mode = 1;
+        kvResetLog();
     }
     ShowFiles files;
     files.level = OrNull(options->level);
