@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -270,21 +271,21 @@ TEST(CameraInit, DamagedScriptsAndPathsGiveTheirOutcome) {
         std::string said;  // after "<file>"
         float gap0, amp0, len0;  // the first beat row when read
     } cases[] = {
-        {"script missing", false, Missing, "", E_FAIL, ": no such file\n"},
-        {"script is a pipe", false, Pipe, "", E_FAIL, ": is a pipe, not a file\n"},
+        {"script missing", false, Missing, "", E_FAIL, ": no such file\n", 0, 0, 0},
+        {"script is a pipe", false, Pipe, "", E_FAIL, ": is a pipe, not a file\n", 0, 0, 0},
         {"nan amplitude", false, Written, "5 nan 1", S_OK, " row 1: a number that is not finite reads as 0\n",
          5, 0, 1},
         {"gap overflows", false, Written, "1e999 10 1", S_OK, " row 1: a number that is not finite reads as 0\n",
          0, 10, 1},
         {"infinite length", false, Written, "5 10 -inf", S_OK, " row 1: a number that is not finite reads as 0\n",
          5, 10, 0},
-        {"path missing", true, Missing, "", E_FAIL, ": no such file\n"},
-        {"path is a pipe", true, Pipe, "", E_FAIL, ": is a pipe, not a file\n"},
+        {"path missing", true, Missing, "", E_FAIL, ": no such file\n", 0, 0, 0},
+        {"path is a pipe", true, Pipe, "", E_FAIL, ": is a pipe, not a file\n", 0, 0, 0},
         {"nan position", true, Written, FileBytes(nanPosition), E_FAIL,
-         ": position point 2 is not a finite number (nan, 7, 8)\n"},
+         ": position point 2 is not a finite number (nan, 7, 8)\n", 0, 0, 0},
         {"infinite target", true, Written, FileBytes(infTarget), E_FAIL,
-         ": target point 0 is not a finite number (-inf, 1001, 1002)\n"},
-        {"nan in a short half", true, Written, FileBytes(nanInShortHalf), S_OK, ""},
+         ": target point 0 is not a finite number (-inf, 1001, 1002)\n", 0, 0, 0},
+        {"nan in a short half", true, Written, FileBytes(nanInShortHalf), S_OK, "", 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,9 +305,15 @@ TEST(CameraInit, DamagedScriptsAndPathsGiveTheirOutcome) {
         EXPECT_EQ(camera.Init(beats.c_str(), path.c_str(), nullptr), c.result);
         const std::string said = ::testing::internal::GetCapturedStderr();
         g_debug_mode = 0;
-        if (pipe) EXPECT_FALSE(pipe->WasWaitedOn());
-        if (!c.said.empty()) EXPECT_NE(said.find(damaged + c.said), std::string::npos) << said;
-        if (c.said.empty()) EXPECT_EQ(said.find(damaged), std::string::npos) << said;
+        if (pipe) {
+            EXPECT_FALSE(pipe->WasWaitedOn());
+        }
+        if (!c.said.empty()) {
+            EXPECT_NE(said.find(damaged + c.said), std::string::npos) << said;
+        }
+        if (c.said.empty()) {
+            EXPECT_EQ(said.find(damaged), std::string::npos) << said;
+        }
         if (c.result == S_OK && !c.damagedIsPath) {
             EXPECT_EQ(camera.m_beat.gap[0], c.gap0);
             EXPECT_EQ(camera.m_beat.amp[0], c.amp0);

@@ -200,8 +200,12 @@ TEST_F(LevelOnDevice, PipesAreRefusedOnEachFilesOwnPath) {
         EXPECT_FALSE(pipe.WasWaitedOn());
         EXPECT_EQ(loaded, c.loads) << said;
         EXPECT_NE(said.find(name + ": is a pipe, not a file\n"), std::string::npos) << said;
-        if (c.box) EXPECT_NE(said.find(c.box), std::string::npos) << said;
-        if (!c.field) EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[0]), 0x2040C0)) << "the substitute";
+        if (c.box) {
+            EXPECT_NE(said.find(c.box), std::string::npos) << said;
+        }
+        if (!c.field) {
+            EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[0]), 0x2040C0)) << "the substitute";
+        }
         m_level.reset();
     }
 }

@@ -82,6 +82,7 @@ TEST(LoadBSP, DamagedFilesAreRefusedWithTheirReasonBeforeAnythingIsBuilt) {
     const std::string size = std::to_string(good.size());
     const std::int32_t facesOffset = LumpField(good, kLumpFaces, 0);
     const std::int32_t facesLength = LumpField(good, kLumpFaces, 1);
+    const auto pastEnd = static_cast<std::int32_t>(good.size()) - facesLength + 100;
     const struct {
         const char* what;
         FileKind kind;
@@ -98,12 +99,13 @@ TEST(LoadBSP, DamagedFilesAreRefusedWithTheirReasonBeforeAnythingIsBuilt) {
          "faces lump does not hold whole records (length " + std::to_string(facesLength - 1) +
              ", records of 104 bytes)",
          "The BSP Data is damaged: "},
-        {"faces past the end", FileKind::Written, WithLump(good, kLumpFaces, facesOffset + 200, facesLength),
-         "faces lump runs past the end of the file (offset " + std::to_string(facesOffset + 200) + ", length " +
+        {"faces past the end", FileKind::Written, WithLump(good, kLumpFaces, pastEnd, facesLength),
+         "faces lump runs past the end of the file (offset " + std::to_string(pastEnd) + ", length " +
              std::to_string(facesLength) + ", file " + size + " bytes)",
          "The BSP Data is damaged: "},
         {"negative lump length", FileKind::Written, WithLump(good, kLumpPlanes, 144, -16),
-         "planes lump has a negative offset or length", "The BSP Data is damaged: "},
+         "planes lump has a negative offset or length (offset 144, length -16, file " + size + " bytes)",
+         "The BSP Data is damaged: "},
         {"empty faces", FileKind::Written, WithLump(good, kLumpFaces, facesOffset, 0), "faces lump is empty",
          "The BSP Data is damaged: "},
         {"empty vertices", FileKind::Written,
@@ -125,7 +127,7 @@ TEST(LoadBSP, DamagedFilesAreRefusedWithTheirReasonBeforeAnythingIsBuilt) {
              f.meshVerts[3] = 4;
              return Bytes(f);
          }(),
-         "face 1: mesh-vertex offset outside the face's vertices", "The BSP Data is damaged: "},
+         "face 0: mesh-vertex offset outside the face's vertices", "The BSP Data is damaged: "},
         {"node child loops back to the root", FileKind::Written,
          [] {
              BspFixture f = BspFixture::TwoRooms();

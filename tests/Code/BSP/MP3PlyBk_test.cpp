@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Code/Core/kvUtility.h"
+#include "Platform/sound/Stream.h"
 #include "Platform/system/Clock.h"
 #include "Platform/system/Resources.h"
 #include "tests/Platform/sound/SoundFixture.h"
@@ -93,7 +94,9 @@ TEST(MP3Playback, TrackThatCannotOpenIsLoggedAndWarnedAndTheShowGoesOnSilently) 
         const std::string said = log.Take();
         ASSERT_NE(music, nullptr);
         EXPECT_NE(said.find(c.logLine), std::string::npos) << said;
-        if (c.reason) EXPECT_NE(said.find(std::string(c.file) + ": " + c.reason), std::string::npos) << said;
+        if (c.reason) {
+            EXPECT_NE(said.find(std::string(c.file) + ": " + c.reason), std::string::npos) << said;
+        }
         EXPECT_NE(said.find(kLoadWarning), std::string::npos) << said;
         EXPECT_EQ(music->m_pStream, nullptr);
         EXPECT_EQ(music->Play(), 0);

@@ -119,7 +119,9 @@ TEST_F(GetArgsTest, EachProgramArgumentIsOneToken) {
         EXPECT_EQ(g_debug_mode, c.debug);
         for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(out[i] != nullptr, c.names[i] != nullptr) << "name " << i;
-            if (c.names[i]) EXPECT_STREQ(out[i], c.names[i]) << "name " << i;
+            if (c.names[i]) {
+                EXPECT_STREQ(out[i], c.names[i]) << "name " << i;
+            }
         }
     }
 }

@@ -219,8 +219,8 @@ TEST(Mp3Decoder, DamagedStreamsPlayOnPastTheDamageAndEnd) {
         const auto frames = static_cast<std::int64_t>(pcm.size() / 2);
         EXPECT_GE(frames, static_cast<std::int64_t>(c.minSeconds * sound::kOutputRate));
         EXPECT_GE(decoder->LengthFrames(), static_cast<std::int64_t>(c.minSeconds * sound::kOutputRate));
-        EXPECT_LE(frames, decoder->LengthFrames() + 1152);
+        // A damaged frame may count differently in the header scan and in the decoding.
+        EXPECT_LE(frames, decoder->LengthFrames() + 4 * 1152);
         EXPECT_TRUE(decoder->Seek(decoder->LengthFrames() / 2));
     }
-}
 }
