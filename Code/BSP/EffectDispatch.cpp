@@ -1,12 +1,16 @@
 #include "Code/BSP/EffectDispatch.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "Code/BSP/ButterflyPath.h"
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/Core/DataBuffer.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Core/qx_skinning.h"
+#include "Platform/system/Debug.h"
 #include "Platform/system/Resources.h"
 
 namespace {
@@ -16,11 +20,23 @@ const char* const kPlaqueNames[3] = {"butterfly_text_1", "butterfly_text_2", "bu
 const float kPlaqueStart[3] = {1.5f, 5.9f, 10.0f};
 const float kPlaqueLength[3] = {1.5f, 1.6f, 1.2f};
 
+// The butterfly hangs still at the end of its flight until this second, then it is gone.
+constexpr float kButterflyGone = 40.0f;
+// The cube appears after this second and reaches its full size five seconds later.
+constexpr float kCubeStart = 275.0f;
+constexpr float kCubeFullSize = 280.0f;
+// The fade starts after this second and is black ten seconds later, when the show ends.
+constexpr float kFadeStart = 310.0f;
+constexpr int kFadeLength = 10;
+
 template <class T>
 void ReleaseAndClear(T*& object) {
     if (object) object->Release();
     object = nullptr;
 }
+
+// One line on the debugger output (standard error) that a viewer sees without -d.
+void TellViewer(const std::string& line) { OutputDebugStringA((line + "\n").c_str()); }
 
 }  // namespace
 
@@ -34,42 +50,90 @@ CEffectDispatch::CEffectDispatch() {
 
 CEffectDispatch::~CEffectDispatch() {
     kvTrace("Entry:", __FILE__, "~CEffectDispatch", __LINE__);
-    Release();
-    kvTrace("Exit:", __FILE__, "~CEffectDispatch", __LINE__);
-    m_flightPath.Destroy();
-    m_targetPath.Destroy();
-}
-
-void CEffectDispatch::Release() {
     ReleaseAndClear(m_pButterflyBegin);
     ReleaseAndClear(m_pButterflyEnd);
     ReleaseAndClear(m_pTextBegin);
     ReleaseAndClear(m_pTextEnd);
+    DropButterfly();
+    kvTrace("Exit:", __FILE__, "~CEffectDispatch", __LINE__);
+    m_flightPath.Destroy();
+    m_targetPath.Destroy();
+    // The fade's part is destroyed by its own destructor, after this one.
+}
+
+void CEffectDispatch::Destroy() {
+    ReleaseAndClear(m_pButterflyBegin);
+    ReleaseAndClear(m_pButterflyEnd);
+    ReleaseAndClear(m_pTextBegin);
+    ReleaseAndClear(m_pTextEnd);
+    DropButterfly();
+    qxBlackout::Destroy();
+}
+
+void CEffectDispatch::DropButterfly() {
+    if (!m_pButterfly) return;
+    m_pButterfly->Cleanup();
+    delete m_pButterfly;
+    m_pButterfly = nullptr;
 }
 
 int CEffectDispatch::Init(const char* butterflyPath) {
     kvTrace("Entry:", __FILE__, "Init", __LINE__);
+    if (FAILED(qxBlackout::Init())) {
+        kvLog("CEffectDispatch::Init: Failure to init blackout", 0);
+        return E_FAIL;
+    }
+    LoadButterfly();
+    const int pathResult = LoadPaths(butterflyPath);
+    if (pathResult < 0) return pathResult;
+    const HRESULT hr = RecordStates();
+    if (FAILED(hr)) return hr;
+    kvTrace("Exit:", __FILE__, "Init", __LINE__);
+    return 1;
+}
+
+// The butterfly is an extra: when its mesh cannot be made the show goes on without it.
+void CEffectDispatch::LoadButterfly() {
+    m_pButterfly = new (std::nothrow) CSkinMesh9(g_d3d_device);
+    if (!m_pButterfly) {
+        kvLog("CEffectDispatch::Init: Failure to create a skinned mesh object.", 0);
+        TellViewer("butt2.x: out of memory for the butterfly; the show goes on without it");
+        return;
+    }
+    const HRESULT hr = m_pButterfly->Load("butt2.x");
+    if (FAILED(hr)) {
+        kvLog("CEffectDispatch::Init: Failure to load a skinned mesh.", hr);
+        TellViewer("butt2.x: the butterfly mesh could not be loaded; the show goes on without it");
+        DropButterfly();
+    }
+}
+
+// Reads the path: the named file, else the embedded one. A missing file stops the load; a
+// damaged one leaves the butterfly out.
+int CEffectDispatch::LoadPaths(const char* butterflyPath) {
     CDataBuffer bytes;
     if (!bytes.Load(butterflyPath, MAKEINTRESOURCEA(103), "BINARY")) {
         if (butterflyPath) kvFileProblem(butterflyPath);
         kvLog("CEffectDispatch::Init: Can not load butterfly path.", 0);
         return E_FAIL;
     }
-    // A point that is not a finite number would put the butterfly nowhere.
-    const std::string badPoint = FindNonFinitePathPoint(bytes.GetData(), bytes.GetSize());
-    if (!badPoint.empty()) {
-        kvFileProblem(butterflyPath ? butterflyPath : "butterfly path", badPoint.c_str());
-        return E_FAIL;
+    const DWORD size = bytes.GetSize();
+    const std::string fault = ButterflyPathFault(bytes.GetData(), size);
+    if (!fault.empty()) {
+        const std::string source = butterflyPath ? butterflyPath : "the embedded butterfly path";
+        kvLog(("CEffectDispatch::Init: butterfly path " + fault).c_str(), 0);
+        kvFileProblem(source.c_str(), (fault + "; the show goes on without the butterfly").c_str());
+        DropButterfly();
     }
-    const int half = static_cast<int>(bytes.GetSize() / 2);
-    if (FAILED(m_flightPath.SetPoints(bytes.GetData(), half)) ||
-        FAILED(m_targetPath.SetPoints(bytes.GetData() + half, half))) {
+    const int half = static_cast<int>(size / 2);
+    // A refused path still gives both splines their four points at the origin, so nothing
+    // reads past them; without the butterfly they are never evaluated.
+    const BYTE* data = fault.empty() ? bytes.GetData() : nullptr;
+    const int used = fault.empty() ? half : 0;
+    if (FAILED(m_flightPath.SetPoints(data, used)) || FAILED(m_targetPath.SetPoints(data ? data + half : nullptr, used))) {
         kvLog("CEffectDispatch::Init: Out of spline memory error.", 0);
         return E_FAIL;
     }
-    const HRESULT hr = RecordStates();
-    if (FAILED(hr)) return hr;
-    kvTrace("Exit:", __FILE__, "Init", __LINE__);
     return 1;
 }
 
@@ -139,13 +203,29 @@ void CEffectDispatch::RegisterButterflyText(const char* name, int index) {
     kvTrace("Exit:", __FILE__, "RegisterButterflyText", __LINE__);
 }
 
-void CEffectDispatch::PlaceButterfly(float t) {
+// Scaled by s (growing to 40 over five seconds), spun about z then x at a radian per second,
+// and stood at the point the camera looks at in its last seconds.
+void CEffectDispatch::CubeWorldMatrix(float t, D3DXMATRIX* out) {
+    const float s = t >= kCubeFullSize ? 40.0f : (t - kCubeStart) * 8.0f;
+    D3DXMATRIX scale, rotZ, rotX, translation, a, b;
+    D3DXMatrixScaling(&scale, s, s, s);
+    D3DXMatrixRotationZ(&rotZ, t);
+    D3DXMatrixRotationX(&rotX, t);
+    D3DXMatrixTranslation(&translation, -60.0f, 220.0f, 0.0f);
+    D3DXMatrixMultiply(&a, &scale, &rotZ);
+    D3DXMatrixMultiply(&b, &a, &rotX);
+    D3DXMatrixMultiply(out, &b, &translation);
+}
+
+// The butterfly at its flight point, eight times its model size, its z axis along the line
+// to its target point and its y axis as near to up as that allows.
+void CEffectDispatch::ButterflyWorldMatrix(float t, D3DXMATRIX* out) const {
     CSplinePoint p, q;
     m_flightPath.EvalQuadratic(p, t);
     m_targetPath.EvalQuadratic(q, t);
     const D3DXVECTOR3 P(p.x, p.y, p.z);
     D3DXVECTOR3 d = D3DXVECTOR3(q.x, q.y, q.z) - P;
-    const D3DXVECTOR3 up(0, 1, 0);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXVECTOR3 r, u;
     D3DXVec3Cross(&r, &d, &up);
     D3DXVec3Cross(&u, &r, &d);
@@ -154,26 +234,16 @@ void CEffectDispatch::PlaceButterfly(float t) {
     D3DXVec3Normalize(&d, &d);
     const D3DXMATRIX orientation(r.x, r.y, r.z, 0, u.x, u.y, u.z, 0, d.x, d.y, d.z, 0, 0, 0, 0, 1);
     D3DXMATRIX scale, translation, scaled;
-    D3DXMatrixScaling(&scale, 8, 8, 8);
+    D3DXMatrixScaling(&scale, 8.0f, 8.0f, 8.0f);
     D3DXMatrixTranslation(&translation, P.x, P.y, P.z);
     D3DXMatrixMultiply(&scaled, &scale, &orientation);
-    D3DXMatrixMultiply(&m_matButterflyWorld, &scaled, &translation);
+    D3DXMatrixMultiply(out, &scaled, &translation);
 }
 
 void CEffectDispatch::Update(float t, int /*param*/, const D3DXVECTOR3& /*eye*/) {
-    if (t > 275.0f) {
-        const float s = t >= 280.0f ? 40.0f : (t - 275.0f) * 8.0f;
-        D3DXMATRIX scale, rotZ, rotX, translation, a, b;
-        D3DXMatrixScaling(&scale, s, s, s);
-        D3DXMatrixRotationZ(&rotZ, t);
-        D3DXMatrixRotationX(&rotX, t);
-        D3DXMatrixTranslation(&translation, -60, 220, 0);
-        D3DXMatrixMultiply(&a, &scale, &rotZ);
-        D3DXMatrixMultiply(&b, &a, &rotX);
-        D3DXMatrixMultiply(&m_matCubeWorld, &b, &translation);
-        // The cube's faces are rendered here once the effect cube exists.
-    }
-    if (t < static_cast<float>(m_flightPath.m_nPoints - 2)) PlaceButterfly(t);
+    if (t > kCubeStart) CubeWorldMatrix(t, &m_matCubeWorld);
+    // After its flight the butterfly keeps its last world matrix.
+    if (m_pButterfly && t < FlightEnd()) ButterflyWorldMatrix(t, &m_matButterflyWorld);
 }
 
 HRESULT CEffectDispatch::BeginTextState(float t, int index) {
@@ -184,12 +254,17 @@ HRESULT CEffectDispatch::BeginTextState(float t, int index) {
     }
     const int n = (index >= 0 && index < kMaxTextures) ? m_textNumber[index] : -1;
     if (n < 0 || n > 2) {
+        // Registration never makes such a number; the plaque stays hidden (reference 0).
         kvLog("CRITICAL FAILURE: Butterfly Texture system!", E_FAIL);
-        return E_FAIL;
+        m_fTextAlphaRef = 0.0f;
+        return S_OK;
     }
+    // The plaque's texels pass while their alpha is at most the reference, so the writing
+    // appears in the order its alpha values give, from the plate (9) to the last stroke (255).
     m_fTextAlphaRef = (t - kPlaqueStart[n]) / kPlaqueLength[n] * 255.0f;
     if (m_fTextAlphaRef > 255.0f) m_fTextAlphaRef = 255.0f;
     const int reference = static_cast<int>(m_fTextAlphaRef);
+    // Before its start the reference stays at the 0 of the end state: nothing passes.
     if (reference > 0) g_d3d_device->SetRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(reference));
     return S_OK;
 }
@@ -204,8 +279,22 @@ HRESULT CEffectDispatch::EndTextState(float /*t*/, int /*index*/) {
     return S_OK;
 }
 
+void CEffectDispatch::DrawButterfly(double timeStep) {
+    if (m_pButterflyBegin) m_pButterflyBegin->Apply();
+    m_pButterfly->Render(g_d3d_device, timeStep, &m_matButterflyWorld);
+    if (m_pButterflyEnd) m_pButterflyEnd->Apply();
+}
+
 void CEffectDispatch::Draw(float t, int /*param*/) {
-    // The time step drives the butterfly's animation once its mesh is drawn here; the cube
-    // (after 275 s) and the fade (after 310 s) join with their classes.
+    const float step = t - m_fLastTime;
     m_fLastTime = t;
+    if (m_pButterfly) {
+        // The wings beat at a hundredth of the show's pace while it flies; hanging still
+        // after the flight the animation stops.
+        if (t < FlightEnd())
+            DrawButterfly(static_cast<double>(step) * 0.01);
+        else if (t < kButterflyGone)
+            DrawButterfly(0.0);
+    }
+    if (t > kFadeStart) qxBlackout::Render(t - kFadeStart, kFadeLength);
 }

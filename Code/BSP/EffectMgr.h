@@ -1,9 +1,10 @@
 #pragma once
-// CEffectMgr: binds the museum's effect screens (level textures) to the live effects that
-// draw them, creates their textures and forwards each frame's refresh to the bound effect.
-// No effect class is built into the program yet, so the manager has no live effect: every
-// level texture is an ordinary image.
+// CEffectMgr: owns the museum's live exhibits. It creates the effects, initialises them once
+// while the loading bar runs, drops those that fail on this video card (their screens keep
+// their still images), binds level texture indices to effects by name, creates the textures
+// they draw into and forwards each frame's refresh to the bound effect.
 
+#include "Code/BSP/EffectList.h"
 #include "Platform/d3d9/d3d9.h"
 #include "Platform/system/Win32Types.h"
 
@@ -25,7 +26,19 @@ public:
     HRESULT CreateDynamicTexture(int index, IDirect3DTexture9** ppTexture);
     HRESULT RenderEffect(int index, float time, int param, IDirect3DTexture9* pTexture);
 
+    // The list Init creates its effects from; the program's exhibits unless a test swaps in
+    // its own before Init.
+    void UseEffectList(const EffectListEntry* list, int count);
+
     int m_nEffects = 0;
     Effect_Base* m_pTextureEffect[kMaxTextures];
     Effect_Base* m_pEffects[kMaxEffects];
+
+private:
+    void CreateEffects();
+    bool InitEffects();
+    void DropEffect(int slot);
+
+    const EffectListEntry* m_list = g_effectList;
+    int m_listSize = kEffectListSize;
 };

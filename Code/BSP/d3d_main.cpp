@@ -8,7 +8,6 @@
 #include "Code/Core/qx_Loader_Dialog.h"
 
 IDirect3D9* g_d3d = nullptr;
-IDirect3DDevice9* g_d3d_device = nullptr;
 HWND g_window = nullptr;
 D3DPRESENT_PARAMETERS g_present_params{};
 D3DFORMAT g_d3d_format = static_cast<D3DFORMAT>(0);

@@ -60,7 +60,7 @@ void QX_BSP::Destroy() {
     FreeAndClear(m_pVisBits);
     ReleaseAndClear(m_pBeginRender);
     ReleaseAndClear(m_pEndRender);
-    m_effectDispatch.Release();
+    m_effectDispatch.Destroy();
     kvTrace("Exit:", __FILE__, "Destroy", __LINE__);
 }
 

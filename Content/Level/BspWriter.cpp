@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Content/Level/BspFormat.h"
+#include "Content/Level/LightGrid.h"
 #include "Content/Level/Lightmap.h"
 
 namespace level {
@@ -243,6 +244,9 @@ std::vector<std::uint8_t> WriteBsp(const CompileState& state, WriteCounts& count
     model.firstBrush = 0;
     model.brushCount = static_cast<std::int32_t>(state.brushes.size());
     Append(lumps[kLumpModels], model);
+
+    for (const BspLightVolumeRecord& cell : ComputeLightGrid(state, LightGridFor(model.mins, model.maxs)))
+        Append(lumps[kLumpLightVolumes], cell);
 
     for (const auto& page : state.lightmapPages)
         lumps[kLumpLightmaps].insert(lumps[kLumpLightmaps].end(), page.begin(), page.end());

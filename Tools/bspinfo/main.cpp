@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Content/Level/BspFile.h"
+#include "Content/Level/LightGrid.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--entities") != 0)) {
@@ -17,6 +18,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!level::ReadBspFile(argv[1], bsp, error)) {
         std::fprintf(stderr, "bspinfo: malformed: %s\n", error.c_str());
+        return 1;
+    }
+    // The light grid covers the world model's bounds; a file may leave it out, but one that
+    // has it must hold exactly one record per grid point.
+    level::LightGridShape grid;
+    if (!bsp.models.empty()) grid = level::LightGridFor(bsp.models[0].mins, bsp.models[0].maxs);
+    if (!bsp.lightVolumes.empty() &&
+        (bsp.models.empty() || static_cast<long long>(bsp.lightVolumes.size()) != grid.Cells())) {
+        std::fprintf(stderr, "bspinfo: malformed: the light grid holds %zu points, the world model's bounds need %lld\n",
+                     bsp.lightVolumes.size(), bsp.models.empty() ? 0LL : grid.Cells());
         return 1;
     }
     std::printf("%s: IBSP version 46\n", argv[1]);
@@ -45,6 +56,13 @@ int main(int argc, char** argv) {
                 bsp.faces.size(), polygons, meshes, others, fullBright);
     std::printf("lightmaps %d, light volumes %zu, entities %d\n", bsp.lightmapCount(),
                 bsp.lightVolumes.size(), entities);
+    if (bsp.lightVolumes.empty()) {
+        std::printf("no light grid\n");
+    } else {
+        std::printf("light grid %d x %d x %d points of 64 x 64 x 128 units from (%.0f, %.0f, %.0f)\n", grid.counts[0],
+                    grid.counts[1], grid.counts[2], static_cast<double>(grid.origin[0]),
+                    static_cast<double>(grid.origin[1]), static_cast<double>(grid.origin[2]));
+    }
     if (bsp.hasVisibility()) {
         const double pairs = static_cast<double>(bsp.clusterCount) * bsp.clusterCount;
         std::printf("clusters %d of %d bytes, %.1f%% of cluster pairs visible\n", bsp.clusterCount,

@@ -5,8 +5,10 @@
 
 const char* const kCaptureUsage =
     "Usage: capture [-b<level>] [-m<mp3>] [-t<beats>] [-c<camera path>] [-y<butterfly path>] [-d]\n"
-    "               [--size WxH] (--at SECONDS --png FILE |\n"
-    "               [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n";
+    "               [--size WxH] (--at SECONDS --png FILE [--warmup SECONDS] |\n"
+    "               [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n"
+    "       capture --effect NAME --at SECONDS --png FILE   (one effect alone, at its own size)\n"
+    "       capture --effect list                           (the effects this build has)\n";
 
 namespace {
 
@@ -20,6 +22,13 @@ bool ParseUnsigned(const std::string& text, unsigned& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end;
+}
+
+// The show lasts 320 seconds; every moment asked for lies within it.
+constexpr float kShowSeconds = 320.0f;
+
+bool ParseShowTime(const std::string& text, float& value) {
+    return ParseFloat(text, value) && value >= 0.0f && value <= kShowSeconds;
 }
 
 bool ParseSize(const std::string& text, unsigned& width, unsigned& height) {
@@ -61,20 +70,25 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
             }
         } else if (arg == "--at" && hasValue) {
             float at = 0.0f;
-            if (!ParseFloat(value(), at) || at < 0.0f) {
-                error = "--at wants a time in seconds";
+            if (!ParseShowTime(value(), at)) {
+                error = "--at wants a time in seconds from 0 to 320";
                 return std::nullopt;
             }
             options.at = at;
         } else if ((arg == "--from" || arg == "--to") && hasValue) {
             float& bound = arg == "--from" ? options.from : options.to;
-            if (!ParseFloat(value(), bound) || bound < 0.0f) {
-                error = arg + " wants a time in seconds";
+            if (!ParseShowTime(value(), bound)) {
+                error = arg + " wants a time in seconds from 0 to 320";
                 return std::nullopt;
             }
         } else if (arg == "--fps" && hasValue) {
             if (!ParseUnsigned(value(), options.fps) || options.fps == 0 || options.fps > 240) {
                 error = "--fps wants a frame rate from 1 to 240";
+                return std::nullopt;
+            }
+        } else if (arg == "--warmup" && hasValue) {
+            if (!ParseFloat(value(), options.warmup) || options.warmup < 0.0f || options.warmup > 60.0f) {
+                error = "--warmup wants from 0 to 60 seconds";
                 return std::nullopt;
             }
         } else if (arg == "--png" && hasValue) {
@@ -83,10 +97,17 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
             options.framesDir = value();
         } else if (arg == "--video" && hasValue) {
             options.video = value();
+        } else if (arg == "--effect" && hasValue) {
+            options.effect = value();
         } else {
             error = "unexpected argument " + arg;
             return std::nullopt;
         }
+    }
+    if (options.effect == "list") return options;
+    if (!options.effect.empty() && !options.at) {
+        error = "--effect wants --at and --png";
+        return std::nullopt;
     }
     if (options.at.has_value() != !options.png.empty()) {
         error = "--at and --png go together";

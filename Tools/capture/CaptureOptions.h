@@ -15,6 +15,9 @@ struct CaptureOptions {
     // One still: the moment and the PNG it goes to.
     std::optional<float> at;
     std::string png;
+    // Seconds of the show drawn (not written) before a still, so that exhibits whose picture
+    // grows from its history look as a viewer saw them at that moment.
+    float warmup = 3.0f;
     // A run of frames from `from` to `to` seconds at `fps`, as numbered PNGs in `framesDir`
     // and/or as a video file.
     float from = 0.0f;
@@ -22,6 +25,8 @@ struct CaptureOptions {
     unsigned fps = 30;
     std::string framesDir;
     std::string video;
+    // One effect alone instead of the show: its name string, or "list".
+    std::string effect;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

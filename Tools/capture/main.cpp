@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Code/Core/kvUtility.h"
 #include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
+#include "Tools/capture/EffectViewer.h"
+#include "Tools/capture/OutputFile.h"
+#include "Tools/capture/ProgressBar.h"
 #include "Tools/capture/VideoPipe.h"
 #include "Tools/showrun/ShowRunner.h"
 
@@ -47,10 +51,33 @@ private:
     std::string path_;
 };
 
+// Frames a second of the warm-up before a still: the show's own pace at a modest rate.
+constexpr float kWarmupFps = 30.0f;
+// Runs of more frames than this report their progress.
+constexpr long kQuietFrames = 30;
+
 int CaptureStill(ShowRunner& show, const CaptureOptions& options) {
+    const float at = *options.at;
+    const float from = at > options.warmup ? at - options.warmup : 0.0f;
+    const auto warmupFrames = static_cast<long>(std::floor((at - from) * kWarmupFps));
+    std::unique_ptr<ProgressBar> progress;
+    if (warmupFrames > kQuietFrames) progress = std::make_unique<ProgressBar>(warmupFrames + 1);
+    for (long i = 0; i < warmupFrames; ++i) {
+        const float seconds = from + static_cast<float>(i) / kWarmupFps;
+        if (FAILED(show.RenderFrame(seconds))) {
+            std::fprintf(stderr, "capture: the frame at %.3f s failed\n", seconds);
+            return 1;
+        }
+        if (progress) progress->Update(i + 1);
+    }
     ArgbImage frame;
-    if (FAILED(show.RenderFrame(*options.at, &frame)) || FAILED(WritePng(frame, options.png))) {
-        std::fprintf(stderr, "capture: could not draw or write the frame at %.3f s\n", *options.at);
+    if (FAILED(show.RenderFrame(at, &frame))) {
+        std::fprintf(stderr, "capture: could not draw the frame at %.3f s\n", at);
+        return 1;
+    }
+    if (progress) progress->Finish();
+    if (!WritePngFile(frame, options.png)) {
+        std::fprintf(stderr, "capture: cannot write %s\n", options.png.c_str());
         return 1;
     }
     std::printf("%s\n", options.png.c_str());
@@ -60,18 +87,28 @@ int CaptureStill(ShowRunner& show, const CaptureOptions& options) {
 int CaptureRun(ShowRunner& show, const CaptureOptions& options) {
     VideoPipe video;
     EmbeddedTrack embedded;
+    const std::string partialVideo = options.video.empty() ? std::string() : PartialName(options.video);
     if (!options.video.empty()) {
         const std::string audio = options.music.empty() ? embedded.Path() : options.music;
         std::string error;
-        if (!video.Open(options.video, options.width, options.height, options.fps, audio, options.from, error)) {
+        if (!video.Open(partialVideo, options.width, options.height, options.fps, audio, options.from, error)) {
             std::fprintf(stderr, "capture: %s\n", error.c_str());
             return 1;
         }
     }
-    if (!options.framesDir.empty()) std::filesystem::create_directories(options.framesDir);
 
     const auto frames = static_cast<long>(std::floor((options.to - options.from) * static_cast<float>(options.fps)));
     ArgbImage frame;
+    std::unique_ptr<ProgressBar> progress;
+    if (frames > kQuietFrames) progress = std::make_unique<ProgressBar>(frames);
+    // A failed run leaves no partial video behind.
+    struct PartialCleanup {
+        const std::string& path;
+        ~PartialCleanup() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove(path, ec);
+        }
+    } cleanup{partialVideo};
     for (long i = 0; i < frames; ++i) {
         const float seconds = options.from + static_cast<float>(i) / static_cast<float>(options.fps);
         if (FAILED(show.RenderFrame(seconds, &frame))) {
@@ -81,7 +118,7 @@ int CaptureRun(ShowRunner& show, const CaptureOptions& options) {
         if (!options.framesDir.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%06ld.png", i);
-            if (FAILED(WritePng(frame, (std::filesystem::path(options.framesDir) / name).string()))) {
+            if (!WritePngFile(frame, (std::filesystem::path(options.framesDir) / name).string())) {
                 std::fprintf(stderr, "capture: cannot write %s\n", name);
                 return 1;
             }
@@ -90,10 +127,10 @@ int CaptureRun(ShowRunner& show, const CaptureOptions& options) {
             std::fprintf(stderr, "capture: the encoder stopped taking frames\n");
             return 1;
         }
-        if (i % static_cast<long>(options.fps) == 0) std::fprintf(stderr, "\rcapture: %.0f s", seconds);
+        if (progress) progress->Update(i + 1);
     }
-    std::fprintf(stderr, "\n");
-    if (!options.video.empty() && !video.Close()) {
+    if (progress) progress->Finish();
+    if (!options.video.empty() && (!video.Close() || !CommitFile(partialVideo, options.video))) {
         std::fprintf(stderr, "capture: ffmpeg failed to write %s\n", options.video.c_str());
         return 1;
     }
@@ -113,6 +150,20 @@ int main(int argc, char** argv) {
         g_debug_mode = 1;
         kvResetLog();
     }
+    for (const std::string* target : {&options->png, &options->video}) {
+        if (target->empty() || CanWriteFileAt(*target, error)) continue;
+        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options->framesDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options->framesDir, ec);
+        if (!CanWriteFileAt((std::filesystem::path(options->framesDir) / "frame.png").string(), error)) {
+            std::fprintf(stderr, "capture: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!options->effect.empty()) return RunEffectViewer(*options);
     ShowFiles files;
     files.level = OrNull(options->level);
     files.music = OrNull(options->music);

@@ -27,12 +27,16 @@ public:
     std::function<HRESULT(const StateCall&)> failWhen = [](const StateCall&) { return S_OK; };
     // Edits the capabilities the device reports.
     std::function<void(D3DCAPS9&)> editCaps = [](D3DCAPS9&) {};
+    // Decides the result of a capability, creation, recording or drawing call, named as its
+    // method ("Clear", "CreateTexture", ...), before it reaches the device; S_OK lets it through.
+    std::function<HRESULT(const char* call)> failCall = [](const char*) { return S_OK; };
 
     // The test owns the real device; the proxy's own count only has to exist.
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
 
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override {
+        if (const HRESULT injected = failCall("GetDeviceCaps"); FAILED(injected)) return injected;
         const HRESULT hr = m_real->GetDeviceCaps(caps);
         if (SUCCEEDED(hr)) editCaps(*caps);
         return hr;
@@ -44,6 +48,15 @@ public:
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override {
         return Record({'T', stage, static_cast<DWORD>(type), value},
                       [&] { return m_real->SetTextureStageState(stage, type, value); });
+    }
+    // A refused recording still ends on the real device, as a failed end does, so that later
+    // calls are not recorded into it.
+    HRESULT EndStateBlock(IDirect3DStateBlock9** block) override {
+        const HRESULT injected = failCall("EndStateBlock");
+        if (SUCCEEDED(injected)) return m_real->EndStateBlock(block);
+        IDirect3DStateBlock9* discarded = nullptr;
+        if (SUCCEEDED(m_real->EndStateBlock(&discarded)) && discarded) discarded->Release();
+        return injected;
     }
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override {
         return Record({'S', sampler, static_cast<DWORD>(type), value},
@@ -57,18 +70,18 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* params) override { return m_real->Reset(params); }
     HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) override { return m_real->Present(source, dest, overrideWindow, dirtyRegion); }
     HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override { return m_real->GetBackBuffer(swapChain, index, type, surface); }
-    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) override { return m_real->CreateTexture(width, height, levels, usage, format, pool, texture, sharedHandle); }
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override { return m_real->CreateVertexBuffer(length, usage, fvf, pool, buffer, sharedHandle); }
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) override { return Forward("CreateTexture", [&] { return m_real->CreateTexture(width, height, levels, usage, format, pool, texture, sharedHandle); }); }
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override { return Forward("CreateVertexBuffer", [&] { return m_real->CreateVertexBuffer(length, usage, fvf, pool, buffer, sharedHandle); }); }
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override { return m_real->CreateIndexBuffer(length, usage, format, pool, buffer, sharedHandle); }
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override { return m_real->SetRenderTarget(index, surface); }
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override { return m_real->GetRenderTarget(index, surface); }
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override { return m_real->GetDepthStencilSurface(surface); }
     HRESULT BeginScene() override { return m_real->BeginScene(); }
     HRESULT EndScene() override { return m_real->EndScene(); }
-    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override { return m_real->Clear(rectCount, rects, flags, color, z, stencil); }
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override { return m_real->DrawPrimitive(type, startVertex, primitiveCount); }
+    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override { return Forward("Clear", [&] { return m_real->Clear(rectCount, rects, flags, color, z, stencil); }); }
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override { return Forward("DrawPrimitive", [&] { return m_real->DrawPrimitive(type, startVertex, primitiveCount); }); }
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) override { return m_real->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount); }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride) override { return m_real->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride); }
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride) override { return Forward("DrawPrimitiveUP", [&] { return m_real->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride); }); }
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices, UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat, const void* vertexData, UINT vertexStride) override { return m_real->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertices, primitiveCount, indexData, indexFormat, vertexData, vertexStride); }
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override { return m_real->SetTransform(state, matrix); }
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override { return m_real->GetTransform(state, matrix); }
@@ -80,8 +93,7 @@ public:
     HRESULT GetLight(DWORD index, D3DLIGHT9* light) override { return m_real->GetLight(index, light); }
     HRESULT LightEnable(DWORD index, BOOL enable) override { return m_real->LightEnable(index, enable); }
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override { return m_real->GetRenderState(state, value); }
-    HRESULT BeginStateBlock() override { return m_real->BeginStateBlock(); }
-    HRESULT EndStateBlock(IDirect3DStateBlock9** block) override { return m_real->EndStateBlock(block); }
+    HRESULT BeginStateBlock() override { return Forward("BeginStateBlock", [&] { return m_real->BeginStateBlock(); }); }
     HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override { return m_real->GetTexture(stage, texture); }
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override { return m_real->SetTexture(stage, texture); }
     HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override { return m_real->GetTextureStageState(stage, type, value); }
@@ -90,13 +102,18 @@ public:
     BOOL GetSoftwareVertexProcessing() override { return m_real->GetSoftwareVertexProcessing(); }
     HRESULT SetFVF(DWORD fvf) override { return m_real->SetFVF(fvf); }
     HRESULT GetFVF(DWORD* fvf) override { return m_real->GetFVF(fvf); }
-    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) override { return m_real->SetStreamSource(stream, buffer, offsetInBytes, stride); }
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) override { return Forward("SetStreamSource", [&] { return m_real->SetStreamSource(stream, buffer, offsetInBytes, stride); }); }
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offsetInBytes, UINT* stride) override { return m_real->GetStreamSource(stream, buffer, offsetInBytes, stride); }
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override { return m_real->SetIndices(buffer); }
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override { return m_real->GetIndices(buffer); }
     // clang-format on
 
 private:
+    template <typename Call>
+    HRESULT Forward(const char* name, Call call) {
+        const HRESULT injected = failCall(name);
+        return FAILED(injected) ? injected : call();
+    }
     HRESULT Record(const StateCall& call, const std::function<HRESULT()>& forward) {
         calls.push_back(call);
         const HRESULT injected = failWhen(call);

@@ -17,7 +17,6 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
 #include "Platform/system/Window.h"
-#include "Code/BSP/EffectDispatch.h"
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/Core/kvUtility.h"
 #include "tests/Platform/sound/SoundFixture.h"
@@ -320,29 +319,6 @@ TEST(CameraInit, DamagedScriptsAndPathsGiveTheirOutcome) {
             EXPECT_EQ(camera.m_beat.len[0], c.len0);
         }
     }
-}
-
-// The butterfly's path file is held to the same rules by the dispatcher.
-TEST(DispatchInit, DamagedButterflyPathsAreRefusedWithTheirReason) {
-    std::vector<float> nanTarget = PathFloats(4);
-    nanTarget[12 + 5] = std::numeric_limits<float>::quiet_NaN();  // target point 1 = (1003, 1004, nan)
-    TempDir dir;
-    const std::string missing = dir.file("missing.path");
-    const std::string bad = dir.write("bad.path", FileBytes(nanTarget));
-    UnansweredFifo pipe(dir.file("pipe.path"));
-    const std::pair<std::string, std::string> cases[] = {
-        {missing, ": no such file\n"},
-        {bad, ": target point 1 is not a finite number (1003, 1004, nan)\n"},
-        {pipe.path(), ": is a pipe, not a file\n"},
-    };
-    for (const auto& [file, reason] : cases) {
-        CEffectDispatch dispatch;
-        ::testing::internal::CaptureStderr();
-        EXPECT_LT(dispatch.Init(file.c_str()), 0) << file;
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(file + reason), std::string::npos) << said;
-    }
-    EXPECT_FALSE(pipe.WasWaitedOn());
 }
 
 // A track shorter than the show: once it has ended, the beat follows the camera clock, as it

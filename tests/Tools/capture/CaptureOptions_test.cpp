@@ -45,6 +45,10 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--at", "3"},                                // a still without its file
         {"--png", "a.png"},                           // a file without its moment
         {"--at", "-1", "--png", "a.png"},             // before the show
+        {"--at", "320.5", "--png", "a.png"},          // after the show
+        {"--frames", "out", "--to", "400"},
+        {"--at", "3", "--png", "a.png", "--warmup", "61"},
+        {"--effect", "effect_copper"},                // an effect without its moment
         {"--at", "3s", "--png", "a.png"},             // not a number
         {"--frames", "out", "--fps", "0"},            // no frame rate
         {"--frames", "out", "--from", "10", "--to", "5"},

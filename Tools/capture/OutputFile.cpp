@@ -1,0 +1,53 @@
+#include "Tools/capture/OutputFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+bool CanWriteFileAt(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = path + ": is a folder";
+        return false;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) {
+        error = path + ": no folder " + folder.string();
+        return false;
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        error = path + ": cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return true;
+}
+
+std::string PartialName(const std::string& path) {
+    const fs::path target(path);
+    const fs::path name = "." + target.stem().string() + ".partial-" + std::to_string(getpid()) +
+                          target.extension().string();
+    return (target.parent_path() / name).string();
+}
+
+bool CommitFile(const std::string& partial, const std::string& path) {
+    std::error_code ec;
+    fs::rename(partial, path, ec);
+    if (!ec) return true;
+    fs::remove(partial, ec);
+    return false;
+}
+
+bool WritePngFile(const ArgbImage& image, const std::string& path) {
+    const std::string partial = PartialName(path);
+    if (FAILED(WritePng(image, partial))) {
+        std::error_code ec;
+        fs::remove(partial, ec);
+        return false;
+    }
+    return CommitFile(partial, path);
+}
