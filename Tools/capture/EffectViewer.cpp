@@ -5,7 +5,7 @@
 #include "Code/BSP/EffectList.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/Effect_Base.h"
-#include "Tools/capture/OutputFile.h"
+#include "Tools/capture/FrameWriter.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {
@@ -51,7 +51,7 @@ int RunEffectViewer(const CaptureOptions& options) {
         std::fprintf(stderr, "capture: %s failed to render at %.3f s\n", options.effect.c_str(), *options.at);
         return 1;
     }
-    if (!WritePngFile(image, options.png)) {
+    if (!WriteFramePng(image, options.png)) {
         std::fprintf(stderr, "capture: cannot write %s\n", options.png.c_str());
         return 1;
     }

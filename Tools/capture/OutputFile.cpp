@@ -41,13 +41,3 @@ bool CommitFile(const std::string& partial, const std::string& path) {
     fs::remove(partial, ec);
     return false;
 }
-
-bool WritePngFile(const ArgbImage& image, const std::string& path) {
-    const std::string partial = PartialName(path);
-    if (FAILED(WritePng(image, partial))) {
-        std::error_code ec;
-        fs::remove(partial, ec);
-        return false;
-    }
-    return CommitFile(partial, path);
-}

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "Platform/d3d9/HeadlessDevice.h"
-
 // True when a file can be created at `path`: its folder exists and is writable and the path
 // is not a folder. Otherwise false with the reason.
 bool CanWriteFileAt(const std::string& path, std::string& error);
@@ -18,6 +16,3 @@ std::string PartialName(const std::string& path);
 
 // Moves a finished temporary file to its name; on failure removes it.
 bool CommitFile(const std::string& partial, const std::string& path);
-
-// Writes the image as a PNG at `path`, through a temporary file.
-bool WritePngFile(const ArgbImage& image, const std::string& path);

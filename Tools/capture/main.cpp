@@ -15,6 +15,7 @@
 #include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
 #include "Tools/capture/EffectViewer.h"
+#include "Tools/capture/FrameWriter.h"
 #include "Tools/capture/OutputFile.h"
 #include "Tools/capture/ProgressBar.h"
 #include "Tools/capture/VideoPipe.h"
@@ -76,7 +77,7 @@ int CaptureStill(ShowRunner& show, const CaptureOptions& options) {
         return 1;
     }
     if (progress) progress->Finish();
-    if (!WritePngFile(frame, options.png)) {
+    if (!WriteFramePng(frame, options.png)) {
         std::fprintf(stderr, "capture: cannot write %s\n", options.png.c_str());
         return 1;
     }
@@ -99,6 +100,7 @@ int CaptureRun(ShowRunner& show, const CaptureOptions& options) {
 
     const auto frames = static_cast<long>(std::floor((options.to - options.from) * static_cast<float>(options.fps)));
     ArgbImage frame;
+    FrameWriter pngs;
     std::unique_ptr<ProgressBar> progress;
     if (frames > kQuietFrames) progress = std::make_unique<ProgressBar>(frames);
     // A failed run leaves no partial video behind.
@@ -118,10 +120,7 @@ int CaptureRun(ShowRunner& show, const CaptureOptions& options) {
         if (!options.framesDir.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%06ld.png", i);
-            if (!WritePngFile(frame, (std::filesystem::path(options.framesDir) / name).string())) {
-                std::fprintf(stderr, "capture: cannot write %s\n", name);
-                return 1;
-            }
+            if (!pngs.Write(frame, (std::filesystem::path(options.framesDir) / name).string())) return 1;
         }
         if (!options.video.empty() && !video.Write(frame)) {
             std::fprintf(stderr, "capture: the encoder stopped taking frames\n");
@@ -129,6 +128,7 @@ int CaptureRun(ShowRunner& show, const CaptureOptions& options) {
         }
         if (progress) progress->Update(i + 1);
     }
+    if (!pngs.Finish()) return 1;
     if (progress) progress->Finish();
     if (!options.video.empty() && (!video.Close() || !CommitFile(partialVideo, options.video))) {
         std::fprintf(stderr, "capture: ffmpeg failed to write %s\n", options.video.c_str());

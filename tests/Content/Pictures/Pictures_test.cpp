@@ -95,7 +95,9 @@ TEST(ZoomSeries, EachPictureContinuesTheCentreOfTheOneBefore) {
         const double same = difference(series[k], series[k + 1], 0);
         EXPECT_LT(same, 9.0) << "slot " << k;
         EXPECT_GT(difference(series[k], series[k + 1], 6), same * 1.5 + 3.0) << "slot " << k;
-        if (k + 2 < series.size()) EXPECT_GT(difference(series[k], series[k + 2], 0), same * 1.5 + 3.0) << "slot " << k;
+        if (k + 2 < series.size()) {
+            EXPECT_GT(difference(series[k], series[k + 2], 0), same * 1.5 + 3.0) << "slot " << k;
+        }
     }
     // Not a flat picture anywhere in the dive.
     for (const Picture& p : series) {

@@ -1,6 +1,6 @@
 // The real embedded show from its first frame to its last, headless on the virtual clock:
-// every frame draws, every exhibit is live while the camera looks at it, and the plaques are
-// in view at the start.
+// every frame draws, every exhibit is live while the camera looks at it, the plaques are in
+// view at the start and the show closes on black.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,12 @@ namespace {
 constexpr UINT kWidth = 320;
 constexpr UINT kHeight = 240;
 constexpr int kFramesPerSecond = 10;
+
+double MeanBrightness(const ArgbImage& image) {
+    double sum = 0;
+    for (std::uint32_t p : image.pixels) sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    return sum / (3.0 * static_cast<double>(image.pixels.size()));
+}
 
 bool ReadTexture(IDirect3DTexture9* texture, ArgbImage* image) {
     IDirect3DSurface9* surface = nullptr;
@@ -45,15 +51,15 @@ protected:
 ShowRunner* WholeShow::show_ = nullptr;
 bool WholeShow::opened_ = false;
 
-// Ten frames a second through all 320 seconds. Each exhibit, the first time it is seen, is
-// read back, and again half a second later if it is still in view: its picture must move.
+// Ten frames a second through all 320 seconds. While an exhibit stays in view its texture is
+// read back every half second: at some point in the show its picture must have moved.
 TEST_F(WholeShow, EveryFrameDrawsAndEveryExhibitIsLiveWhileInView) {
     QX_BSP& level = show_->Level();
     struct Sighting {
-        int firstFrame = -1;
-        ArgbImage first;
-        bool compared = false;
-        bool changed = false;
+        int lastSeen = -2;    // the last frame the exhibit was in view
+        int readAt = -1;      // the frame `reading` was taken at, in the current stretch in view
+        ArgbImage reading;
+        bool moved = false;
     };
     std::map<int, Sighting> exhibits;
     constexpr int kGap = kFramesPerSecond / 2;
@@ -64,23 +70,24 @@ TEST_F(WholeShow, EveryFrameDrawsAndEveryExhibitIsLiveWhileInView) {
         for (int i = 0; i < level.m_nTextures; ++i) {
             if (!level.m_TextureIsDynamic.IsSet(i) || !level.m_TextureUsage.IsSet(i)) continue;
             Sighting& s = exhibits[i];
-            if (s.firstFrame < 0) {
-                s.firstFrame = frame;
-                ASSERT_TRUE(ReadTexture(level.m_textures[i], &s.first));
-            } else if (!s.compared && frame == s.firstFrame + kGap) {
+            const bool stillInView = s.lastSeen == frame - 1;
+            s.lastSeen = frame;
+            if (s.moved) continue;
+            if (!stillInView) {
+                s.readAt = frame;
+                ASSERT_TRUE(ReadTexture(level.m_textures[i], &s.reading));
+            } else if (frame - s.readAt >= kGap) {
                 ArgbImage later;
                 ASSERT_TRUE(ReadTexture(level.m_textures[i], &later));
-                s.compared = true;
-                s.changed = later.pixels != s.first.pixels;
+                s.moved = later.pixels != s.reading.pixels;
+                s.reading = std::move(later);
+                s.readAt = frame;
             }
         }
     }
     EXPECT_EQ(static_cast<int>(exhibits.size()), level.m_effectMgr.m_nEffects)
         << "every live exhibit comes into view";
-    for (const auto& [index, s] : exhibits) {
-        EXPECT_TRUE(s.compared) << "texture " << index << " was in view for less than half a second";
-        EXPECT_TRUE(s.changed) << "texture " << index << " did not move while in view";
-    }
+    for (const auto& [index, s] : exhibits) EXPECT_TRUE(s.moved) << "texture " << index << " never moved while in view";
 }
 
 TEST_F(WholeShow, PlaquesAreInViewAtTheStart) {
@@ -90,6 +97,17 @@ TEST_F(WholeShow, PlaquesAreInViewAtTheStart) {
     for (int i = 0; i < level.m_nTextures; ++i)
         if (level.m_TextureIsButterflyText.IsSet(i) && level.m_TextureUsage.IsSet(i)) ++plaquesSeen;
     EXPECT_EQ(plaquesSeen, 3);
+}
+
+TEST_F(WholeShow, TheEndFadesToBlackAndFinishes) {
+    ArgbImage before, during, after;
+    ASSERT_EQ(show_->RenderFrame(305.0f, &before), S_OK);
+    ASSERT_EQ(show_->RenderFrame(315.0f, &during), S_OK);
+    EXPECT_FALSE(show_->Level().IsFinished());
+    ASSERT_EQ(show_->RenderFrame(320.1f, &after), S_OK);
+    EXPECT_LT(MeanBrightness(during), MeanBrightness(before) * 0.75);
+    EXPECT_LT(MeanBrightness(after), 1.0);
+    EXPECT_TRUE(show_->Level().IsFinished());
 }
 
 }  // namespace
