@@ -14,7 +14,8 @@ std::string PointFault(const BYTE* half, DWORD points, const char* which) {
         std::memcpy(xyz, half + i * kPointBytes, sizeof xyz);
         for (float v : xyz) {
             if (!std::isfinite(v))
-                return "point " + std::to_string(i) + " of the " + which + " half is not a finite number";
+                return "point " + std::to_string(i) + " of the " + which +
+                       " half is not a finite number";
             if (std::fabs(v) > kButterflyPathLimit)
                 return "point " + std::to_string(i) + " of the " + which + " half lies beyond " +
                        std::to_string(static_cast<long>(kButterflyPathLimit)) + " units";

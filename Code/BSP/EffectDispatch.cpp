@@ -50,24 +50,25 @@ CEffectDispatch::CEffectDispatch() {
 
 CEffectDispatch::~CEffectDispatch() {
     kvTrace("Entry:", __FILE__, "~CEffectDispatch", __LINE__);
-    ReleaseAndClear(m_pButterflyBegin);
-    ReleaseAndClear(m_pButterflyEnd);
-    ReleaseAndClear(m_pTextBegin);
-    ReleaseAndClear(m_pTextEnd);
-    DropButterfly();
+    ReleaseStatesAndButterfly();
     kvTrace("Exit:", __FILE__, "~CEffectDispatch", __LINE__);
     m_flightPath.Destroy();
     m_targetPath.Destroy();
-    // The fade's part is destroyed by its own destructor, after this one.
+    // The cube and then the fade's part are destroyed by their own destructors, after this one.
 }
 
 void CEffectDispatch::Destroy() {
+    ReleaseStatesAndButterfly();
+    m_cube.Destroy();
+    qxBlackout::Destroy();
+}
+
+void CEffectDispatch::ReleaseStatesAndButterfly() {
     ReleaseAndClear(m_pButterflyBegin);
     ReleaseAndClear(m_pButterflyEnd);
     ReleaseAndClear(m_pTextBegin);
     ReleaseAndClear(m_pTextEnd);
     DropButterfly();
-    qxBlackout::Destroy();
 }
 
 void CEffectDispatch::DropButterfly() {
@@ -79,6 +80,10 @@ void CEffectDispatch::DropButterfly() {
 
 int CEffectDispatch::Init(const char* butterflyPath) {
     kvTrace("Entry:", __FILE__, "Init", __LINE__);
+    if (!m_cube.Init()) {
+        kvLog("CEffectDispatch::Init: Failure to init effect cube", 0);
+        return E_FAIL;
+    }
     if (FAILED(qxBlackout::Init())) {
         kvLog("CEffectDispatch::Init: Failure to init blackout", 0);
         return E_FAIL;
@@ -130,7 +135,8 @@ int CEffectDispatch::LoadPaths(const char* butterflyPath) {
     // reads past them; without the butterfly they are never evaluated.
     const BYTE* data = fault.empty() ? bytes.GetData() : nullptr;
     const int used = fault.empty() ? half : 0;
-    if (FAILED(m_flightPath.SetPoints(data, used)) || FAILED(m_targetPath.SetPoints(data ? data + half : nullptr, used))) {
+    if (FAILED(m_flightPath.SetPoints(data, used)) ||
+        FAILED(m_targetPath.SetPoints(data ? data + half : nullptr, used))) {
         kvLog("CEffectDispatch::Init: Out of spline memory error.", 0);
         return E_FAIL;
     }
@@ -143,36 +149,51 @@ HRESULT CEffectDispatch::RecordStates() {
         bool stage;  // texture stage state of stage 0, else render state
         DWORD state, value;
     };
-    const Step butterflyBegin[] = {{true, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1}, {false, D3DRS_ZENABLE, TRUE},
+    const Step butterflyBegin[] = {{true, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+                                   {false, D3DRS_ZENABLE, TRUE},
                                    {false, D3DRS_ALPHAREF, 127},
                                    {false, D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
-                                   {false, D3DRS_ALPHATESTENABLE, TRUE}, {false, D3DRS_ZWRITEENABLE, TRUE},
+                                   {false, D3DRS_ALPHATESTENABLE, TRUE},
+                                   {false, D3DRS_ZWRITEENABLE, TRUE},
                                    {false, D3DRS_STENCILENABLE, TRUE}};
-    const Step butterflyEnd[] = {{true, D3DTSS_ALPHAOP, D3DTOP_DISABLE}, {false, D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-                                 {false, D3DRS_ALPHAREF, 0}, {false, D3DRS_ALPHATESTENABLE, FALSE},
-                                 {false, D3DRS_ZWRITEENABLE, FALSE}, {false, D3DRS_STENCILENABLE, FALSE},
+    const Step butterflyEnd[] = {{true, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+                                 {false, D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+                                 {false, D3DRS_ALPHAREF, 0},
+                                 {false, D3DRS_ALPHATESTENABLE, FALSE},
+                                 {false, D3DRS_ZWRITEENABLE, FALSE},
+                                 {false, D3DRS_STENCILENABLE, FALSE},
                                  {false, D3DRS_ZENABLE, FALSE}};
-    const Step textBegin[] = {{true, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1}, {true, D3DTSS_COLOROP, D3DTOP_SELECTARG1},
-                              {false, D3DRS_ALPHAFUNC, D3DCMP_LESSEQUAL}, {false, D3DRS_ALPHATESTENABLE, TRUE}};
-    const Step textEnd[] = {{true, D3DTSS_ALPHAOP, D3DTOP_DISABLE}, {true, D3DTSS_COLOROP, D3DTOP_MODULATE},
-                            {false, D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {false, D3DRS_ALPHATESTENABLE, FALSE}};
+    const Step textBegin[] = {{true, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+                              {true, D3DTSS_COLOROP, D3DTOP_SELECTARG1},
+                              {false, D3DRS_ALPHAFUNC, D3DCMP_LESSEQUAL},
+                              {false, D3DRS_ALPHATESTENABLE, TRUE}};
+    const Step textEnd[] = {{true, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+                            {true, D3DTSS_COLOROP, D3DTOP_MODULATE},
+                            {false, D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+                            {false, D3DRS_ALPHATESTENABLE, FALSE}};
     struct Block {
         const Step* steps;
         int count;
         IDirect3DStateBlock9** out;
         const char* failure;
     } blocks[] = {
-        {butterflyBegin, 7, &m_pButterflyBegin, "Failure to create begin render state in Effect Dispatch for Butterfly"},
-        {butterflyEnd, 7, &m_pButterflyEnd, "Failure to create end render state in Effect Dispatch for Butterfly"},
-        {textBegin, 4, &m_pTextBegin, "Failure to create butterfly text begin render state in Effect Dispatch"},
-        {textEnd, 4, &m_pTextEnd, "Failure to create butterfly text end render state in Effect Dispatch"},
+        {butterflyBegin, 7, &m_pButterflyBegin,
+         "Failure to create begin render state in Effect Dispatch for Butterfly"},
+        {butterflyEnd, 7, &m_pButterflyEnd,
+         "Failure to create end render state in Effect Dispatch for Butterfly"},
+        {textBegin, 4, &m_pTextBegin,
+         "Failure to create butterfly text begin render state in Effect Dispatch"},
+        {textEnd, 4, &m_pTextEnd,
+         "Failure to create butterfly text end render state in Effect Dispatch"},
     };
     for (const Block& block : blocks) {
         HRESULT hr = device->BeginStateBlock();
         for (int i = 0; i < block.count && SUCCEEDED(hr); ++i) {
             const Step& s = block.steps[i];
-            hr = s.stage ? device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value)
-                         : device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
+            hr = s.stage
+                     ? device->SetTextureStageState(
+                           0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value)
+                     : device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
         }
         if (kvStateCallFailed(device, hr, __FILE__, __LINE__)) return hr;
         hr = device->EndStateBlock(block.out);
@@ -199,7 +220,8 @@ void CEffectDispatch::RegisterButterflyText(const char* name, int index) {
             matched = true;
         }
     }
-    if (!matched) kvLog("CRITICAL: Register Butterfly Text called with effect that doesn't exist!", E_FAIL);
+    if (!matched)
+        kvLog("CRITICAL: Register Butterfly Text called with effect that doesn't exist!", E_FAIL);
     kvTrace("Exit:", __FILE__, "RegisterButterflyText", __LINE__);
 }
 
@@ -240,8 +262,12 @@ void CEffectDispatch::ButterflyWorldMatrix(float t, D3DXMATRIX* out) const {
     D3DXMatrixMultiply(out, &scaled, &translation);
 }
 
-void CEffectDispatch::Update(float t, int /*param*/, const D3DXVECTOR3& /*eye*/) {
-    if (t > kCubeStart) CubeWorldMatrix(t, &m_matCubeWorld);
+void CEffectDispatch::Update(float t, int param, const D3DXVECTOR3& eye) {
+    if (t > kCubeStart) {
+        CubeWorldMatrix(t, &m_matCubeWorld);
+        // Renders the faces that look at the eye into their textures; restores render target 0.
+        m_cube.RenderFaceEffects(t, param, m_matCubeWorld, eye);
+    }
     // After its flight the butterfly keeps its last world matrix.
     if (m_pButterfly && t < FlightEnd()) ButterflyWorldMatrix(t, &m_matButterflyWorld);
 }
@@ -288,6 +314,7 @@ void CEffectDispatch::DrawButterfly(double timeStep) {
 void CEffectDispatch::Draw(float t, int /*param*/) {
     const float step = t - m_fLastTime;
     m_fLastTime = t;
+    if (t > kCubeStart) m_cube.Draw(m_matCubeWorld);
     if (m_pButterfly) {
         // The wings beat at a hundredth of the show's pace while it flies; hanging still
         // after the flight the animation stops.

@@ -8,6 +8,7 @@
 // the level.
 
 #include "Code/BSP/CameraSpline.h"
+#include "Code/BSP/EffectCube.h"
 #include "Code/BSP/qxBlackout.h"
 #include "Platform/d3d9/d3d9.h"
 #include "Platform/d3dx/d3dx9math.h"
@@ -28,14 +29,15 @@ public:
     int Init(const char* butterflyPath);
     bool IsButterflyText(const char* name) const;
     void RegisterButterflyText(const char* name, int index);
-    // Places the butterfly (and, late in the show, the cube) for show time t.
+    // Places the butterfly and, late in the show, the cube for show time t; the cube's faces
+    // are rendered into their textures here, before the back buffer is cleared.
     void Update(float t, int param, const D3DXVECTOR3& eye);
     HRESULT BeginTextState(float t, int index);
     HRESULT EndTextState(float t, int index);
-    // Draws the butterfly and, from 310 s on, the fade.
+    // Draws the cube (after 275 s), the butterfly and, after 310 s, the fade.
     void Draw(float t, int param);
-    // Releases every device object: the recorded states, the butterfly mesh and the fade's
-    // own, so the level can be torn down before the device.
+    // Releases every device object: the recorded states, the butterfly mesh, the cube and the
+    // fade's own, so the level can be torn down before the device.
     void Destroy() override;
 
     // Whether the butterfly flies this show (its mesh loaded and its path is sound).
@@ -45,6 +47,7 @@ public:
     static void CubeWorldMatrix(float t, D3DXMATRIX* out);
     void ButterflyWorldMatrix(float t, D3DXMATRIX* out) const;
 
+    CEffectCube m_cube;
     CSkinMesh9* m_pButterfly = nullptr;
     int m_textNumber[kMaxTextures];
     float m_fLastTime = 0.0f;
@@ -63,6 +66,7 @@ private:
     void LoadButterfly();
     int LoadPaths(const char* butterflyPath);
     void DropButterfly();
+    void ReleaseStatesAndButterfly();
     HRESULT RecordStates();
     // The seconds the butterfly flies: until two points before the end of its path.
     float FlightEnd() const { return static_cast<float>(m_flightPath.m_nPoints - 2); }

@@ -100,6 +100,10 @@ HRESULT Effect_Zoom::Init() {
 HRESULT Effect_Zoom::init_state_block() {
     kvLog("Effect_Zoom::Init_State_block - Entry", 0);
     IDirect3DDevice9* device = g_d3d_device;
+    // World and projection are the identity. The shared zoom matrix is the identity only
+    // until the first zoom draws, so a zoom created after that must not record from it.
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
 
     HRESULT hr = device->BeginStateBlock();
     if (FAILED(hr)) return hr;
@@ -111,9 +115,8 @@ HRESULT Effect_Zoom::init_state_block() {
     if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR), __FILE__,
                           __LINE__))
         return hr;
-    // The shared matrix is still the identity while the blocks are recorded.
-    device->SetTransform(D3DTS_WORLD, &s_ZoomMatrix);
-    device->SetTransform(D3DTS_PROJECTION, &s_ZoomMatrix);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
     hr = device->EndStateBlock(&m_pBeginRender);
     if (FAILED(hr)) {
         kvLog("Effect_Zoom::Init_state_block = begin render state failed creation", hr);
@@ -132,8 +135,8 @@ HRESULT Effect_Zoom::init_state_block() {
         return hr;
     if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), __FILE__, __LINE__))
         return hr;
-    device->SetTransform(D3DTS_WORLD, &s_ZoomMatrix);
-    device->SetTransform(D3DTS_PROJECTION, &s_ZoomMatrix);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
     hr = device->EndStateBlock(&m_pEndRender);
     if (FAILED(hr)) return hr;
     kvLog("Effect_Zoom::Init_State_block - Exit", 0);

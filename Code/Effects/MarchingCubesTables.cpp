@@ -4,17 +4,14 @@
 
 namespace {
 
-constexpr std::uint8_t kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                        {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-
 // An edge is crossed when exactly one of its corners is outside.
 constexpr std::array<std::uint16_t, 256> BuildEdgeTable() {
     std::array<std::uint16_t, 256> table{};
     for (int index = 0; index < 256; ++index) {
         int mask = 0;
         for (int edge = 0; edge < 12; ++edge) {
-            const bool a = (index >> kEdges[edge][0]) & 1;
-            const bool b = (index >> kEdges[edge][1]) & 1;
+            const bool a = (index >> kCubeEdgeCorners[edge][0]) & 1;
+            const bool b = (index >> kCubeEdgeCorners[edge][1]) & 1;
             if (a != b) mask |= 1 << edge;
         }
         table[index] = static_cast<std::uint16_t>(mask);
@@ -86,8 +83,6 @@ constexpr std::array<std::array<std::int8_t, 16>, 256> BuildTriangleTable() {
 
 }  // namespace
 
-const std::uint8_t kCubeEdgeCorners[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 constinit const std::array<std::uint16_t, 256> kCubeEdgeTable = BuildEdgeTable();
 constinit const std::array<std::array<std::int8_t, 16>, 256> kCubeTriangleTable =
     BuildTriangleTable();

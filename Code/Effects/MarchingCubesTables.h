@@ -8,7 +8,9 @@
 #include <cstdint>
 
 // The corners each edge joins, first corner first.
-extern const std::uint8_t kCubeEdgeCorners[12][2];
+inline constexpr std::uint8_t kCubeEdgeCorners[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0},
+                                                         {4, 5}, {5, 6}, {6, 7}, {7, 4},
+                                                         {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 // For each cube index, the edges the surface crosses (bit k for edge k).
 extern const std::array<std::uint16_t, 256> kCubeEdgeTable;
 // For each cube index, up to five triangles as triples of edge numbers, ended by -1.

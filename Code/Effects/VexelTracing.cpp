@@ -1,16 +1,18 @@
 #include "Code/Effects/VexelTracing.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 // Rays are traced four adjacent pixels at a time. Each lane performs exactly the operations a
 // lone ray would, in the same order (IEEE addition, multiplication, division and square root
 // round the same in a vector lane as in a scalar), so the packets change the speed, not the
-// picture. Shading and the checker test, which branch, run lane by lane.
+// picture. Rounding goes through the vector unit's conversion in the default rounding mode,
+// which rounds as nearbyint does.
 
 namespace {
 
@@ -25,14 +27,20 @@ inline F4 Splat(float v) { return F4{v, v, v, v}; }
 inline I4 SplatI(int v) { return I4{v, v, v, v}; }
 
 inline F4 Sqrt(F4 v) {
-#if defined(__SSE__)
+#if defined(__SSE2__)
     return _mm_sqrt_ps(v);
 #else
     return F4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 #endif
 }
 
-inline bool Any(I4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+inline bool Any(I4 mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
 
 inline F4 Select(I4 mask, F4 a, F4 b) { return mask ? a : b; }
 inline I4 SelectI(I4 mask, I4 a, I4 b) { return mask ? a : b; }
@@ -66,14 +74,38 @@ inline I4 NearestSpheres(const VexelSceneData& scene, const Ray4& ray, F4* neare
     return hit;
 }
 
-// Lambert-like shade of a sphere hit by the ray o + q d: the surface normal against the light.
-inline VexelPixel ShadeSphere(const VexelSphere& s, float ox, float oy, float oz, float dx,
-                              float dy, float dz, float q) {
-    const float nx = (ox + q * dx - s.centre.x) * s.reciprocalRadius;
-    const float ny = (oy + q * dy - s.centre.y) * s.reciprocalRadius;
-    const float nz = (oz + q * dz - s.centre.z) * s.reciprocalRadius;
-    const float shade = std::nearbyint(128.0f - 128.0f * (nx * kLight.x + ny * kLight.y + nz * kLight.z));
-    return MakeVexelPixel(s.mask, static_cast<int>(shade) & 0xFF);
+// Each lane's value rounded to the nearest integer, ties to even (the default rounding mode,
+// as nearbyint rounds). Only for values well inside the int range.
+inline I4 RoundToInt(F4 v) {
+#if defined(__SSE2__)
+    return reinterpret_cast<I4>(_mm_cvtps_epi32(v));
+#else
+    // Lanes out of range (unused by the callers) read as the SSE conversion's "indefinite".
+    I4 out;
+    for (int lane = 0; lane < 4; ++lane) {
+        const float r = std::nearbyint(v[lane]);
+        out[lane] = std::fabs(r) < 2147483648.0f ? static_cast<int>(r) : INT_MIN;
+    }
+    return out;
+#endif
+}
+
+// The shade of the sphere each lane's ray o + q d met (lanes with id -1 keep `pixels`): the
+// surface normal against the light, 128 - 128 n.L rounded, with the sphere's colour mask.
+inline I4 ShadeSpheres(const VexelSceneData& scene, const Ray4& ray, F4 q, I4 ids, I4 pixels) {
+    for (int i = 0; i < scene.sphereCount; ++i) {
+        const I4 lanes = ids == SplatI(i);
+        if (!Any(lanes)) continue;
+        const VexelSphere& s = scene.spheres[i];
+        const F4 rr = Splat(s.reciprocalRadius);
+        const F4 nx = (ray.ox + q * ray.dx - Splat(s.centre.x)) * rr;
+        const F4 ny = (ray.oy + q * ray.dy - Splat(s.centre.y)) * rr;
+        const F4 nz = (ray.oz + q * ray.dz - Splat(s.centre.z)) * rr;
+        const F4 lit = nx * Splat(kLight.x) + ny * Splat(kLight.y) + nz * Splat(kLight.z);
+        const I4 intensity = RoundToInt(Splat(128.0f) - Splat(128.0f) * lit) & SplatI(0xFF);
+        pixels = SelectI(lanes, SplatI(s.mask) | (intensity << 8), pixels);
+    }
+    return pixels;
 }
 
 // Whether a float holding an integer holds an odd one, at any magnitude.
@@ -82,19 +114,36 @@ inline bool IsOddInteger(float rounded) {
     return std::fmod(rounded, 2.0f) != 0.0f;
 }
 
-// The checker square under p: squares 4 units wide, centred on multiples of 4.
-inline VexelPixel CheckerSquare(const VexelPlane& plane, float px, float pz) {
-    const bool odd = IsOddInteger(std::nearbyint(pz / 4.0f)) != IsOddInteger(std::nearbyint(px / 4.0f));
-    return odd ? plane.odd : plane.even;
+// The checker square under each lane's floor point (x, z): squares 4 units wide centred on
+// multiples of 4, "odd" where the two rounded quarters differ in parity.
+inline I4 CheckerSquares(const VexelSceneData& scene, I4 planes, I4 lanes, F4 px, F4 pz) {
+    I4 oddValue = SplatI(scene.planes[0].odd), evenValue = SplatI(scene.planes[0].even);
+    for (int i = 1; i < scene.planeCount; ++i) {
+        oddValue = SelectI(planes == SplatI(i), SplatI(scene.planes[i].odd), oddValue);
+        evenValue = SelectI(planes == SplatI(i), SplatI(scene.planes[i].even), evenValue);
+    }
+    const F4 qz = pz / Splat(4.0f), qx = px / Splat(4.0f);
+    const F4 limit = Splat(1073741824.0f);
+    const I4 small = (qz < limit) & (qz > -limit) & (qx < limit) & (qx > -limit);
+    I4 odd;
+    if (!Any(lanes & ~small)) {
+        odd = ((RoundToInt(qz) ^ RoundToInt(qx)) & SplatI(1)) != SplatI(0);
+    } else {
+        // A floor point very far away: its squares' parity from the floats themselves.
+        for (int lane = 0; lane < 4; ++lane)
+            odd[lane] = IsOddInteger(std::nearbyint(qz[lane])) != IsOddInteger(std::nearbyint(qx[lane])) ? -1 : 0;
+    }
+    return SelectI(odd, oddValue, evenValue);
 }
 
-// The floor's colour at a hit: its checker square mixed with what the floor mirrors there. A
-// square whose mask means "nothing" takes the mirrored colour (or stays empty).
-inline VexelPixel MixFloor(VexelPixel square, VexelPixel mirrored) {
-    const int m2 = VexelMask(mirrored);
-    const int i2 = m2 == kVexelNothing ? 128 : VexelIntensity(mirrored);
-    const int m1 = VexelMask(square);
-    return MakeVexelPixel(m1 == kVexelNothing ? m2 : m1, (VexelIntensity(square) + i2) / 2);
+// The floor's colour: its square mixed with what the floor mirrors there. A square whose mask
+// means "nothing" takes the mirrored colour (or stays empty); a mirror of nothing counts 128.
+inline I4 MixFloors(I4 squares, I4 mirrored) {
+    const I4 nothing = SplatI(kVexelNothing), low = SplatI(0xFF);
+    const I4 m1 = squares & low, i1 = squares >> 8;
+    const I4 m2 = mirrored & low;
+    const I4 i2 = SelectI(m2 == nothing, SplatI(128), mirrored >> 8);
+    return SelectI(m1 == nothing, m2, m1) | (((i1 + i2) >> 1) << 8);
 }
 
 void TracePacket(const VexelSceneData& scene, const VexelCamera& cam, const F4& fx,
@@ -123,37 +172,30 @@ void TracePacket(const VexelSceneData& scene, const VexelCamera& cam, const F4& 
     }
     const I4 sphere = NearestSpheres(scene, ray, &nearest);
 
-    // The mirrored rays of the lanes that met a floor, traced together.
+    I4 pixels = SplatI(kNothing);
+    if (Any(sphere >= SplatI(0))) pixels = ShadeSpheres(scene, ray, nearest, sphere, pixels);
+
+    // The lanes that met a floor: their mirrored rays (spheres only) traced together.
     const I4 onFloor = (sphere < SplatI(0)) & (plane >= SplatI(0));
-    I4 mirroredSphere = SplatI(-1);
-    Ray4 mirror;
-    F4 mirrorNearest = Splat(kInfinity);
     if (Any(onFloor)) {
+        Ray4 mirror;
         mirror.ox = ray.ox + nearest * ray.dx;
         mirror.oy = ray.oy + nearest * ray.dy;
         mirror.oz = ray.oz + nearest * ray.dz;
         mirror.dx = ray.dx;
         mirror.dy = -ray.dy;
         mirror.dz = ray.dz;
-        mirroredSphere = NearestSpheres(scene, mirror, &mirrorNearest);
+        F4 mirrorNearest = Splat(kInfinity);
+        const I4 mirroredSphere = NearestSpheres(scene, mirror, &mirrorNearest);
+        I4 mirrored = SplatI(kNothing);
+        if (Any(onFloor & (mirroredSphere >= SplatI(0))))
+            mirrored = ShadeSpheres(scene, mirror, mirrorNearest, mirroredSphere, mirrored);
+        const I4 squares = CheckerSquares(scene, plane, onFloor, mirror.ox, mirror.oz);
+        pixels = SelectI(onFloor, MixFloors(squares, mirrored), pixels);
     }
 
     for (int lane = 0; lane < 4; ++lane) {
-        VexelPixel result = kNothing;
-        if (sphere[lane] >= 0) {
-            result = ShadeSphere(scene.spheres[sphere[lane]], ray.ox[lane], ray.oy[lane], ray.oz[lane],
-                                 ray.dx[lane], ray.dy[lane], ray.dz[lane], nearest[lane]);
-        } else if (plane[lane] >= 0) {
-            VexelPixel mirrored = kNothing;
-            if (mirroredSphere[lane] >= 0) {
-                mirrored = ShadeSphere(scene.spheres[mirroredSphere[lane]], mirror.ox[lane],
-                                       mirror.oy[lane], mirror.oz[lane], mirror.dx[lane],
-                                       mirror.dy[lane], mirror.dz[lane], mirrorNearest[lane]);
-            }
-            const VexelPixel square = CheckerSquare(scene.planes[plane[lane]], mirror.ox[lane], mirror.oz[lane]);
-            result = MixFloor(square, mirrored);
-        }
-        if (VexelMask(result) != kVexelNothing) out[lane] = result;
+        if ((pixels[lane] & 0xFF) != kVexelNothing) out[lane] = static_cast<VexelPixel>(pixels[lane]);
     }
 }
 

@@ -228,9 +228,12 @@ private:
         const double boardY = 192;
         WallPicture board{tex::kPlaqueBoard, {wallX - 4, boardY, 150}, {-1, 0, 0}, 256, 212};
         AddPicture(board, 4, tex::kTrimBrass, 256);
+        // Each plaque stands a unit clear of the board: the plaques write themselves in by
+        // showing more of their texels as the show goes on, and until then the board must be
+        // there to be seen through them (touching it, the board's face behind would be cut away).
         for (int i = 0; i < 3; ++i) {
             WallPicture plaque{tex::ButterflyText(i), {wallX - 6, boardY, 212.0 - 62.0 * i}, {-1, 0, 0}, 192, 48};
-            AddPicture(plaque, 2, tex::kTrimBrass, 256);
+            AddPicture(plaque, 1, tex::kTrimBrass, 256);
             m_plan.plaques[static_cast<size_t>(i)] = plaque;
         }
         DoorSign(kFoyerRoom, tex::kSignHall1);

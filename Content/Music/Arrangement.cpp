@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <thread>
 
 #include "Content/Music/Effects.h"
 #include "Content/Music/Instruments.h"
@@ -124,10 +123,55 @@ void AddBuildRoll(StereoBuffer& out) {
     AddCrash(out, kBuildEnd, 0.8, 78);
 }
 
-}  // namespace
+// The pads of every section, then the low drone under the breakdown.
+void AddPads(StereoBuffer& pads) {
+    for (const Part& part : Parts()) {
+        for (double t = part.start; t < part.end - 1e-9; t += 2 * kBarSeconds) {
+            const Chord& chord = ChordAt(part, t);
+            const double held = std::fmin(2 * kBarSeconds, part.end - t);
+            const double attack = part.start == kIntro ? 3.0 : 0.4;
+            const double gain = part.kick ? 0.5 : 0.65;
+            for (std::size_t v = 0; v < chord.tones.size(); ++v)
+                AddPad(pads, t, held, chord.tones[v], gain, part.brightness, attack,
+                       -0.5 + 0.5 * static_cast<double>(v));
+        }
+    }
+    // Under the breakdown only a low drone holds the key, swelling in slowly so that nothing
+    // but the hits starts sharply.
+    const double droneStart = kBuildEnd + 0.3;
+    for (int note : {33, 45, 52, 57})
+        AddPad(pads, droneStart, kGrooveC - droneStart - 1.0, note, 0.45, 0.05, 4.0, 0.0);
+}
 
-StereoBuffer RenderDrums() {
-    StereoBuffer out(kTrackFrames);
+void AddBassLine(StereoBuffer& out) {
+    for (const Part& part : Parts()) {
+        for (double t = part.start; t < part.end - 1e-9; t += kSixteenth) {
+            const Chord& chord = ChordAt(part, t);
+            const auto step = std::llround((t - part.start) / kSixteenth);
+            const bool onBeat = step % 4 == 0;
+            if (part.rollingBass && !onBeat)
+                AddBass(out, t, kSixteenth * 0.8, chord.bass, 300.0 + 500.0 * part.brightness, 0.45);
+            if (part.offbeatBass && step % 4 == 2)
+                AddBass(out, t, kEighth * 0.9, chord.bass, 350.0, 0.5);
+        }
+    }
+}
+
+void AddArpeggios(StereoBuffer& arps) {
+    for (const Part& part : Parts()) {
+        if (!part.arp) continue;
+        for (double t = part.start; t < part.end - 1e-9; t += kSixteenth) {
+            const Chord& chord = ChordAt(part, t);
+            const auto step = std::llround((t - part.start) / kSixteenth);
+            static constexpr int kPattern[8] = {0, 1, 2, 3, 2, 1, 3, 1};
+            const int index = kPattern[step % 8];
+            const int note = index == 3 ? chord.tones[0] + 12 : chord.tones[static_cast<std::size_t>(index)] + 12;
+            AddPluck(arps, t, note, part.kick ? 0.2 : 0.3, step % 2 ? 0.4 : -0.4);
+        }
+    }
+}
+
+void AddDrums(StereoBuffer& out) {
     for (const Part& part : Parts()) {
         for (double bar = part.start; bar < part.end - 1e-9; bar += kBarSeconds) {
             AddDrumBar(out, part, bar);
@@ -143,12 +187,21 @@ StereoBuffer RenderDrums() {
     AddCrash(out, kFinal + 4 * kBarSeconds, 0.7, 92);
     // A short swell that leads out of the breakdown into the returning groove.
     AddRiser(out, BreakdownHitTimes().back() + 0.3, kGrooveC, 0.3, 93);
+}
+
+}  // namespace
+
+StereoBuffer RenderDrums() {
+    StereoBuffer out(kTrackFrames);
+    AddDrums(out);
     return out;
 }
 
 StereoBuffer RenderBreakdownHits() {
-    StereoBuffer out(kTrackFrames);
     const std::vector<double> times = BreakdownHitTimes();
+    // Nothing sounds before the first hit, so the bus starts there and not at the track's start.
+    const std::int64_t first = SecondsToFrame(std::fmin(times.front(), kRise));
+    StereoBuffer out(kTrackFrames - static_cast<std::size_t>(first), first);
     const auto& hits = BreakdownHits();
     for (std::size_t i = 0; i < hits.size(); ++i)
         AddBigHit(out, times[i], hits[i].amplitude, hits[i].lengthMs / 1000.0,
@@ -158,48 +211,25 @@ StereoBuffer RenderBreakdownHits() {
     return out;
 }
 
+// Each voice is rendered, mixed in with its room and let go before the next, so that no more
+// than one voice as long as the track is held beside the bus.
 StereoBuffer RenderHarmony() {
-    StereoBuffer pads(kTrackFrames), dry(kTrackFrames), arps(kTrackFrames);
-    for (const Part& part : Parts()) {
-        for (double t = part.start; t < part.end - 1e-9; t += 2 * kBarSeconds) {
-            const Chord& chord = ChordAt(part, t);
-            const double held = std::fmin(2 * kBarSeconds, part.end - t);
-            const double attack = part.start == kIntro ? 3.0 : 0.4;
-            const double gain = part.kick ? 0.5 : 0.65;
-            for (std::size_t v = 0; v < chord.tones.size(); ++v)
-                AddPad(pads, t, held, chord.tones[v], gain, part.brightness, attack,
-                       -0.5 + 0.5 * static_cast<double>(v));
-        }
-        for (double t = part.start; t < part.end - 1e-9; t += kSixteenth) {
-            const Chord& chord = ChordAt(part, t);
-            const auto step = std::llround((t - part.start) / kSixteenth);
-            const bool onBeat = step % 4 == 0;
-            if (part.rollingBass && !onBeat)
-                AddBass(dry, t, kSixteenth * 0.8, chord.bass, 300.0 + 500.0 * part.brightness, 0.45);
-            if (part.offbeatBass && step % 4 == 2)
-                AddBass(dry, t, kEighth * 0.9, chord.bass, 350.0, 0.5);
-            if (part.arp) {
-                static constexpr int kPattern[8] = {0, 1, 2, 3, 2, 1, 3, 1};
-                const int index = kPattern[step % 8];
-                const int note = index == 3 ? chord.tones[0] + 12 : chord.tones[static_cast<std::size_t>(index)] + 12;
-                AddPluck(arps, t, note, part.kick ? 0.2 : 0.3, step % 2 ? 0.4 : -0.4);
-            }
-        }
+    StereoBuffer bus(kTrackFrames);
+    AddBassLine(bus);
+    {
+        StereoBuffer pads(kTrackFrames);
+        AddPads(pads);
+        bus.Mix(pads, 1.0);
+        AddReverb(pads, bus, 0.8, 0.5, 0.6);
     }
-    // Under the breakdown only a low drone holds the key, swelling in slowly so that nothing
-    // but the hits starts sharply.
-    const double droneStart = kBuildEnd + 0.3;
-    for (int note : {33, 45, 52, 57})
-        AddPad(pads, droneStart, kGrooveC - droneStart - 1.0, note, 0.45, 0.05, 4.0, 0.0);
-
-    PingPongDelay(arps, 3 * kSixteenth, 0.35, 0.5);
-    StereoBuffer padRoom = Reverb(pads, 0.8, 0.5);
-    StereoBuffer arpRoom = Reverb(arps, 0.6, 0.4);
-    dry.Mix(pads, 1.0);
-    dry.Mix(padRoom, 0.6);
-    dry.Mix(arps, 1.0);
-    dry.Mix(arpRoom, 0.4);
-    return dry;
+    {
+        StereoBuffer arps(kTrackFrames);
+        AddArpeggios(arps);
+        PingPongDelay(arps, 3 * kSixteenth, 0.35, 0.5);
+        bus.Mix(arps, 1.0);
+        AddReverb(arps, bus, 0.6, 0.4, 0.4);
+    }
+    return bus;
 }
 
 StereoBuffer RenderLeads() {
@@ -216,29 +246,29 @@ StereoBuffer RenderLeads() {
             }
     }
     PingPongDelay(lead, 3 * kEighth, 0.4, 0.35);
-    StereoBuffer room = Reverb(lead, 0.7, 0.5);
-    lead.Mix(room, 0.5);
+    AddReverb(lead, lead, 0.7, 0.5, 0.5);
     return lead;
 }
 
 StereoBuffer RenderTrack(double targetLufs, MasterReport& report) {
-    // The harmony bus is the heaviest; it renders beside the rest. Every bus is as long as the
-    // track, so each is mixed in and let go as soon as it is done, always in the same order.
-    StereoBuffer harmony;
-    std::thread worker([&] { harmony = RenderHarmony(); });
+    // Every bus is as long as the track (about 110 MB), so the buses are rendered one after
+    // another, each mixed in and let go before the next. The master is summed in one fixed
+    // order (drums, hits, their room, harmony, leads): floating-point sums taken in another
+    // order would change the track's last bits. The harmony bus comes first, before the master
+    // exists, since it needs a second full-length voice beside it while it is built.
+    StereoBuffer harmony = RenderHarmony();
     StereoBuffer master(kTrackFrames);
-    master.Mix(RenderDrums(), 1.0);
+    // The master starts silent, so playing the drums straight into it gives the same sums as
+    // mixing in a drum bus.
+    AddDrums(master);
     {
         const StereoBuffer hits = RenderBreakdownHits();
         master.Mix(hits, 1.0);
-        master.Mix(Reverb(hits, 0.85, 0.3), 0.5);
+        AddReverb(hits, master, 0.85, 0.3, 0.5);
     }
-    StereoBuffer leads = RenderLeads();
-    worker.join();
     master.Mix(harmony, 1.0);
     harmony = StereoBuffer();
-    master.Mix(leads, 1.0);
-    leads = StereoBuffer();
+    master.Mix(RenderLeads(), 1.0);
     FadeOut(master, kFadeStart, kSilence);
 
     // Loudness is set first and the limiter then catches the peaks, which lowers the loudness a

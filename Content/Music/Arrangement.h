@@ -11,12 +11,13 @@ struct MasterReport {
     float peak = 0.0f;          // largest sample magnitude of the master
 };
 
-// Renders the whole 320-second track. Uses two threads; the result does not depend on them.
+// Renders the whole 320-second track, holding no more than two buses as long as the track at
+// once.
 StereoBuffer RenderTrack(double targetLufs, MasterReport& report);
 
 // The individual buses, exposed so each can be checked on its own.
 StereoBuffer RenderDrums();
-StereoBuffer RenderBreakdownHits();
+StereoBuffer RenderBreakdownHits();  // starts at the first hit
 StereoBuffer RenderHarmony();  // pads, bass and arpeggios
 StereoBuffer RenderLeads();
 

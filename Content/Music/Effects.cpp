@@ -44,48 +44,118 @@ constexpr std::size_t kCombSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557,
 constexpr std::size_t kAllPassSizes[4] = {556, 441, 341, 225};
 constexpr std::size_t kStereoSpread = 23;
 
-void ReverbSide(const StereoBuffer& input, std::vector<float>& out, std::size_t spread,
-                float feedback, float damp) {
-    std::vector<Comb> combs;
-    std::vector<AllPass> allPasses;
-    for (std::size_t size : kCombSizes) combs.emplace_back(size + spread);
-    for (std::size_t size : kAllPassSizes) allPasses.emplace_back(size + spread);
-    for (std::size_t i = 0; i < input.Frames(); ++i) {
-        const float in = 0.015f * (input.left[i] + input.right[i]);
-        float sum = 0.0f;
-        for (Comb& comb : combs) sum += comb.Process(in, feedback, damp);
-        for (AllPass& pass : allPasses) sum = pass.Process(sum);
-        out[i] = sum;
+// One side of the room: eight combs in parallel, then four all-passes in a row, fed one sample
+// at a time so that a bus can be reverberated while it is mixed, with no wet copy of it.
+class RoomSide {
+public:
+    RoomSide(std::size_t spread, float feedback, float damp) : m_feedback(feedback), m_damp(damp) {
+        for (std::size_t size : kCombSizes) m_combs.emplace_back(size + spread);
+        for (std::size_t size : kAllPassSizes) m_allPasses.emplace_back(size + spread);
     }
+    float Process(float in) {
+        float sum = 0.0f;
+        for (Comb& comb : m_combs) sum += comb.Process(in, m_feedback, m_damp);
+        for (AllPass& pass : m_allPasses) sum = pass.Process(sum);
+        return sum;
+    }
+
+private:
+    std::vector<Comb> m_combs;
+    std::vector<AllPass> m_allPasses;
+    float m_feedback, m_damp;
+};
+
+// The room as a pair of sides, the right one spread a little from the left.
+struct Room {
+    Room(double roomSize, double damping)
+        : left(0, Feedback(roomSize), Damp(damping)),
+          right(kStereoSpread, Feedback(roomSize), Damp(damping)) {}
+    static float Feedback(double roomSize) { return static_cast<float>(0.7 + 0.28 * roomSize); }
+    static float Damp(double damping) { return static_cast<float>(0.4 * damping); }
+    // Both sides hear the same mono sum of the dry frame.
+    static float Input(float l, float r) { return 0.015f * (l + r); }
+
+    RoomSide left, right;
+};
+
+// The frame of a bus at a track frame, silence outside the stretch it holds.
+void FrameAt(const StereoBuffer& buffer, std::int64_t frame, float& l, float& r) {
+    const std::int64_t i = frame - buffer.first;
+    if (i < 0 || i >= static_cast<std::int64_t>(buffer.Frames())) {
+        l = r = 0.0f;
+        return;
+    }
+    l = buffer.left[static_cast<std::size_t>(i)];
+    r = buffer.right[static_cast<std::size_t>(i)];
 }
+
+// The ping-pong delay's memory: the last `length` frames of the dry left side and of both
+// echoes, all it needs to work out the next echo without a copy of the whole bus.
+class EchoLine {
+public:
+    EchoLine(std::size_t length, float feedback)
+        : m_dry(length, 0.0f), m_echoL(length, 0.0f), m_echoR(length, 0.0f), m_feedback(feedback) {}
+    // Takes the next dry left sample (only the left feeds the echo) and gives this frame's echoes.
+    void Next(float dryLeft, float& echoL, float& echoR) {
+        // Left hears the right's echo and the other way round, so the repeats bounce.
+        echoL = m_dry[m_index] + m_feedback * m_echoR[m_index];
+        echoR = m_feedback * m_echoL[m_index];
+        m_dry[m_index] = dryLeft;
+        m_echoL[m_index] = echoL;
+        m_echoR[m_index] = echoR;
+        if (++m_index == m_dry.size()) m_index = 0;
+    }
+
+private:
+    std::vector<float> m_dry, m_echoL, m_echoR;
+    std::size_t m_index = 0;
+    float m_feedback;
+};
 
 }  // namespace
 
 StereoBuffer Reverb(const StereoBuffer& input, double roomSize, double damping) {
-    StereoBuffer wet(input.Frames());
-    const auto feedback = static_cast<float>(0.7 + 0.28 * roomSize);
-    const auto damp = static_cast<float>(0.4 * damping);
-    ReverbSide(input, wet.left, 0, feedback, damp);
-    ReverbSide(input, wet.right, kStereoSpread, feedback, damp);
+    StereoBuffer wet(input.Frames(), input.first);
+    Room room(roomSize, damping);
+    for (std::size_t i = 0; i < input.Frames(); ++i) {
+        const float in = Room::Input(input.left[i], input.right[i]);
+        wet.left[i] = room.left.Process(in);
+        wet.right[i] = room.right.Process(in);
+    }
     return wet;
+}
+
+void AddReverb(const StereoBuffer& input, StereoBuffer& out, double roomSize, double damping,
+               double gain) {
+    Room room(roomSize, damping);
+    const auto g = static_cast<float>(gain);
+    // The room is silent before the input starts and rings on after it ends, to the end of
+    // `out`. Each frame is read before it is written, so `input` may be `out` itself.
+    const std::int64_t end = out.first + static_cast<std::int64_t>(out.Frames());
+    for (std::int64_t frame = std::max(input.first, out.first); frame < end; ++frame) {
+        float l, r;
+        FrameAt(input, frame, l, r);
+        const float in = Room::Input(l, r);
+        const float wetL = room.left.Process(in);
+        const float wetR = room.right.Process(in);
+        const auto i = static_cast<std::size_t>(frame - out.first);
+        out.left[i] += g * wetL;
+        out.right[i] += g * wetR;
+    }
 }
 
 void PingPongDelay(StereoBuffer& buffer, double delay, double feedback, double mix) {
     const auto length = static_cast<std::size_t>(std::llround(delay * kSampleRate));
     if (length == 0 || length >= buffer.Frames()) return;
-    // All echoes are computed before any is mixed in, so they are echoes of the dry sound only
-    // and the mix hears each of them once.
-    std::vector<float> echoL(buffer.Frames(), 0.0f), echoR(buffer.Frames(), 0.0f);
-    const auto fb = static_cast<float>(feedback);
-    for (std::size_t i = length; i < buffer.Frames(); ++i) {
-        // Left hears the right's echo and the other way round, so the repeats bounce.
-        echoL[i] = buffer.left[i - length] + fb * echoR[i - length];
-        echoR[i] = fb * echoL[i - length];
-    }
+    // The echoes are of the dry sound only: the line keeps each dry frame from before the mix
+    // adds to it, so the mix hears each echo once.
+    EchoLine line(length, static_cast<float>(feedback));
     const auto m = static_cast<float>(mix);
     for (std::size_t i = 0; i < buffer.Frames(); ++i) {
-        buffer.left[i] += m * echoL[i];
-        buffer.right[i] += m * echoR[i];
+        float echoL, echoR;
+        line.Next(buffer.left[i], echoL, echoR);
+        buffer.left[i] += m * echoL;
+        buffer.right[i] += m * echoR;
     }
 }
 

@@ -9,6 +9,12 @@ namespace music {
 // A stereo room reverb (eight combs and four all-passes per side); returns only the wet sound.
 StereoBuffer Reverb(const StereoBuffer& input, double roomSize, double damping);
 
+// Adds the same wet sound, times `gain`, straight into `out` as it is worked out, frame by
+// frame (the same sums as mixing the result of Reverb, without a wet copy of the bus). The
+// room keeps ringing to the end of `out`. `input` may be `out` itself.
+void AddReverb(const StereoBuffer& input, StereoBuffer& out, double roomSize, double damping,
+               double gain);
+
 // A ping-pong echo, `delay` seconds per repeat, each repeat `feedback` as loud; adds in place.
 void PingPongDelay(StereoBuffer& buffer, double delay, double feedback, double mix);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The show the level benchmarks draw: the museum from the data folder when it has been built
-// (with its camera path, and its butterfly), else a compiled gallery grid with a path along
+// (with its camera path and butterfly path), else a compiled gallery grid with a path along
 // its rooms. One show for the whole benchmark program, opened on first use.
 
 #include <filesystem>
@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string bytes(static_cast<std::size_t>(in ? static_cast<std::streamoff>(in.tellg()) : 0), '\0');
+    std::string bytes(static_cast<std::size_t>(in ? static_cast<std::streamoff>(in.tellg()) : 0),
+                      '\0');
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
@@ -76,12 +77,8 @@ struct BenchShow {
             camera = (data / "camera.path").string();
             fs::current_path(data);  // its textures and the substitute image lie beside it
             AddToStore(RT_RCDATA, "NOTEX.JPG", data / "NOTEX.JPG");
-            // The show's own butterfly, flying its own path, when the build made them.
-            if (fs::exists(data / "butterfly.path") && fs::exists(data / "BUTT2.X")) {
-                butterfly = (data / "butterfly.path").string();
-                AddToStore("X", "BUTT2.X", data / "BUTT2.X");
-                AddToStore(RT_RCDATA, "BUTTRFLY.TGA", data / "BUTTRFLY.TGA");
-            }
+            // The show's own butterfly path (its mesh is in the store).
+            if (fs::exists(data / "butterfly.path")) butterfly = (data / "butterfly.path").string();
         } else {
             levelName = "gallery 5x4";
             std::vector<std::uint8_t> bsp;

@@ -2,6 +2,8 @@
 // themselves in at their times, the butterfly flies, hangs still and leaves, a damaged path
 // or mesh leaves only the butterfly out, and the fade closes the show in black.
 
+#include "Code/BSP/EffectDispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "Code/BSP/EffectDispatch.h"
 #include "Code/BSP/qx_Bsp.h"
 #include "Code/Core/qx_skinning.h"
 #include "Content/Art/Encode.h"
@@ -46,7 +47,8 @@ std::string PointBytes(const std::vector<D3DXVECTOR3>& points) {
 // own paths back afterwards.
 class HeldCamera {
 public:
-    HeldCamera(QX_BSP& level, const D3DXVECTOR3& eye, const D3DXVECTOR3& at) : m_camera(level.m_camera) {
+    HeldCamera(QX_BSP& level, const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
+        : m_camera(level.m_camera) {
         CSpline* paths[2] = {&m_camera.m_posPath, &m_camera.m_lookPath};
         const D3DXVECTOR3 place[2] = {eye, at};
         for (int k = 0; k < 2; ++k) {
@@ -59,7 +61,8 @@ public:
     }
     ~HeldCamera() {
         CSpline* paths[2] = {&m_camera.m_posPath, &m_camera.m_lookPath};
-        for (int k = 0; k < 2; ++k) std::copy(m_saved[k].begin(), m_saved[k].end(), paths[k]->m_pPoints);
+        for (int k = 0; k < 2; ++k)
+            std::copy(m_saved[k].begin(), m_saved[k].end(), paths[k]->m_pPoints);
         std::memcpy(m_camera.m_beat.amp, m_amp, sizeof m_amp);
     }
     HeldCamera(const HeldCamera&) = delete;
@@ -85,9 +88,19 @@ private:
     CSkinMesh9* m_butterfly;
 };
 
+// Two pixels differ when a channel differs by more than rounding: a camera held still is
+// evaluated from its path at each moment, and its position may move by a last bit.
+bool Differs(std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 6 || d < -6) return true;
+    }
+    return false;
+}
+
 int CountDifferent(const ArgbImage& a, const ArgbImage& b) {
     int differ = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += Differs(a.pixels[i], b.pixels[i]);
     return differ;
 }
 
@@ -97,7 +110,7 @@ int CountWingPaint(const ArgbImage& with, const ArgbImage& without) {
     int paint = 0;
     for (std::size_t i = 0; i < with.pixels.size(); ++i) {
         const std::uint32_t p = with.pixels[i];
-        if ((p & 0xFFFFFF) == (without.pixels[i] & 0xFFFFFF)) continue;
+        if (!Differs(p, without.pixels[i])) continue;
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         paint += r > 180 && r > g + 40 && g > b + 30;
     }
@@ -124,18 +137,18 @@ protected:
     static void SetUpTestSuite() {
         const char* dir = std::getenv("HAVRENNA_DATA_DIR");
         const fs::path data = dir ? dir : "";
-        for (const char* name : {"redesign_v3.bsp", "camera.path", "butterfly.path", "techno.txt", "BUTT2.X",
-                                 "BUTTRFLY.TGA", "NOTEX.JPG"}) {
+        for (const char* name :
+             {"redesign_v3.bsp", "camera.path", "butterfly.path", "techno.txt", "NOTEX.JPG"}) {
             if (!fs::exists(data / name)) {
                 s_skip = std::string("the data folder has no ") + name;
                 return;
             }
         }
-        AddFileToStore("X", "BUTT2.X", data / "BUTT2.X");
-        AddFileToStore(RT_RCDATA, "BUTTRFLY.TGA", data / "BUTTRFLY.TGA");
         AddFileToStore(RT_RCDATA, "NOTEX.JPG", data / "NOTEX.JPG");
-        const std::string level = (data / "redesign_v3.bsp").string(), camera = (data / "camera.path").string(),
-                          butterfly = (data / "butterfly.path").string(), beats = (data / "techno.txt").string();
+        const std::string level = (data / "redesign_v3.bsp").string(),
+                          camera = (data / "camera.path").string(),
+                          butterfly = (data / "butterfly.path").string(),
+                          beats = (data / "techno.txt").string();
         ShowFiles files;
         files.level = level.c_str();
         files.cameraPath = camera.c_str();
@@ -175,7 +188,8 @@ protected:
     // The level texture of plaque `n` (its name ends in butterfly_text_<n + 1>).
     static int PlaqueTexture(int n) {
         for (int i = 0; i < Level().m_nTextures; ++i)
-            if (Level().m_TextureIsButterflyText.IsSet(i) && Dispatch().m_textNumber[i] == n) return i;
+            if (Level().m_TextureIsButterflyText.IsSet(i) && Dispatch().m_textNumber[i] == n)
+                return i;
         return -1;
     }
 
@@ -184,7 +198,8 @@ protected:
     static std::pair<D3DXVECTOR3, D3DXVECTOR3> FacingPlaque(int texture) {
         QX_BSP& level = Level();
         D3DXVECTOR3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f), normal(0, 0, 0);
-        for (int f = level.m_texFirstFaceIndex[texture]; f <= level.m_texLastFaceIndex[texture]; ++f) {
+        for (int f = level.m_texFirstFaceIndex[texture]; f <= level.m_texLastFaceIndex[texture];
+             ++f) {
             const BspFace& face = level.m_pFace[f];
             // Level space (x, z up, -y) back to render space; the normal is stored as in the file.
             normal += D3DXVECTOR3(face.normal[0], face.normal[2], face.normal[1]);
@@ -225,8 +240,8 @@ TEST_F(BuiltShow, PlaquesWriteThemselvesInAtTheirTimes) {
         int texture;
         float t;
         DWORD reference;
-    } references[] = {{plaque0, 1.4f, 0}, {plaque0, 2.25f, 127}, {plaque0, 3.0f, 255}, {plaque0, 200.0f, 255},
-                      {plaque1, 3.0f, 0}, {plaque1, 6.7f, 127}};
+    } references[] = {{plaque0, 1.4f, 0},     {plaque0, 2.25f, 127}, {plaque0, 3.0f, 255},
+                      {plaque0, 200.0f, 255}, {plaque1, 3.0f, 0},    {plaque1, 6.7f, 127}};
     for (const auto& row : references) {
         ASSERT_EQ(Dispatch().BeginTextState(row.t, row.texture), S_OK);
         DWORD reference = 99;
@@ -243,7 +258,8 @@ TEST_F(BuiltShow, PlaquesWriteThemselvesInAtTheirTimes) {
     {
         const auto [eye, at] = FacingPlaque(plaque0);
         HeldCamera held(Level(), eye, at);
-        const ArgbImage before = Frame(1.4f), half = Frame(2.25f), written = Frame(3.0f), later = Frame(5.8f);
+        const ArgbImage before = Frame(1.4f), half = Frame(2.25f), written = Frame(3.0f),
+                        later = Frame(5.8f);
         const int whole = CountDifferent(before, written);
         EXPECT_GT(whole, tenth / 2) << "the plaque is a large part of the frame";
         EXPECT_EQ(CountDifferent(written, later), 0);
@@ -273,37 +289,76 @@ TEST_F(BuiltShow, ButterflyIsInFrontOfTheCameraAtFiveSeconds) {
     EXPECT_GT(CountWingPaint(with, without), 5);
 }
 
-TEST_F(BuiltShow, CubeWorldMatrixGrowsFromTwoSeventyFive) {
+// The camera's eye and target at show time t (render space).
+std::pair<D3DXVECTOR3, D3DXVECTOR3> CameraPose(const CCamera& camera, float t) {
+    CSplinePoint eye, at;
+    camera.m_posPath.EvalCubic(eye, t);
+    camera.m_lookPath.EvalCubic(at, t);
+    return {D3DXVECTOR3(eye.x, eye.y, eye.z), D3DXVECTOR3(at.x, at.y, at.z)};
+}
+
+// Pixels that differ inside the square of side 2 * half around the frame's centre.
+int CountDifferentNearCentre(const ArgbImage& a, const ArgbImage& b, UINT half) {
+    int differ = 0;
+    for (UINT y = a.height / 2 - half; y < a.height / 2 + half; ++y)
+        for (UINT x = a.width / 2 - half; x < a.width / 2 + half; ++x)
+            differ += Differs(a.At(x, y), b.At(x, y));
+    return differ;
+}
+
+TEST_F(BuiltShow, CubeIsPlacedAndItsFacesRenderedOnlyAfterTwoSeventyFive) {
     CEffectDispatch& dispatch = Dispatch();
-    const D3DXVECTOR3 eye(0, 0, 0);
+    const D3DXVECTOR3 eye = CameraPose(Level().m_camera, 278.0f).first;
+    IDirect3DDevice9* device = s_show->Device();
     D3DXMatrixIdentity(&dispatch.m_matCubeWorld);
+    for (bool& visible : dispatch.m_cube.m_bFaceVisible) visible = false;
+    device->BeginScene();
     dispatch.Update(275.0f, 1024, eye);
+    device->EndScene();
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
-    EXPECT_EQ(std::memcmp(&dispatch.m_matCubeWorld, &identity, sizeof identity), 0) << "not placed at 275 exactly";
+    EXPECT_EQ(std::memcmp(&dispatch.m_matCubeWorld, &identity, sizeof identity), 0)
+        << "not placed at 275 exactly";
+    for (bool visible : dispatch.m_cube.m_bFaceVisible)
+        EXPECT_FALSE(visible) << "no face rendered at 275 exactly";
 
-    const struct {
-        float t, scale;
-    } cases[] = {{277.5f, 20.0f}, {280.0f, 40.0f}, {300.0f, 40.0f}};
+    const struct { float t, scale; } cases[] = {{277.5f, 20.0f}, {280.0f, 40.0f}, {300.0f, 40.0f}};
     for (const auto& c : cases) {
+        device->BeginScene();
         dispatch.Update(c.t, 1024, eye);
+        device->EndScene();
         const D3DXMATRIX& m = dispatch.m_matCubeWorld;
         for (int row = 0; row < 3; ++row)
-            EXPECT_NEAR(std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2]),
+            EXPECT_NEAR(std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] +
+                                  m.m[row][2] * m.m[row][2]),
                         c.scale, 1e-3f)
                 << "t = " << c.t << " row " << row;
         EXPECT_FLOAT_EQ(m._41, -60.0f);
         EXPECT_FLOAT_EQ(m._42, 220.0f);
         EXPECT_FLOAT_EQ(m._43, 0.0f);
+        int facing = 0;
+        for (bool visible : dispatch.m_cube.m_bFaceVisible) facing += visible;
+        EXPECT_GE(facing, 1) << "t = " << c.t;
+        EXPECT_LE(facing, 3) << "t = " << c.t;
     }
 }
 
+TEST_F(BuiltShow, CubeGrowsIntoViewFromTwoSeventyFive) {
+    const auto [eye, at] = CameraPose(Level().m_camera, 278.0f);
+    HeldCamera held(Level(), eye, at);
+    const ArgbImage before = Frame(274.9f);
+    Frame(290.0f);  // the cube at full size, its world matrix left behind
+    const ArgbImage atStart = Frame(275.0f);
+    const ArgbImage growing = Frame(278.0f);
+    // The camera looks at the cube's place: the middle of the frame, where it covers a plain wall.
+    EXPECT_EQ(CountDifferentNearCentre(before, atStart, 25), 0)
+        << "nothing of the cube at 275 exactly";
+    EXPECT_GT(CountDifferentNearCentre(before, growing, 25), 300) << "the cube in view at 278";
+}
+
 TEST_F(BuiltShow, FadeDarkensFromThreeTenToBlackAtTheEnd) {
-    CCamera& camera = Level().m_camera;
-    CSplinePoint eye, at;
-    camera.m_posPath.EvalCubic(eye, 305.0f);
-    camera.m_lookPath.EvalCubic(at, 305.0f);
-    HeldCamera held(Level(), D3DXVECTOR3(eye.x, eye.y, eye.z), D3DXVECTOR3(at.x, at.y, at.z));
+    const auto [eye, at] = CameraPose(Level().m_camera, 305.0f);
+    HeldCamera held(Level(), eye, at);
     const double lit = MeanBrightness(Frame(305.0f));
     const double unfaded = MeanBrightness(Frame(310.0f));
     const double halfway = MeanBrightness(Frame(315.0f));
@@ -346,27 +401,24 @@ protected:
         options.framesPerRoom = 0;
         level::CompileReport report;
         std::string error;
-        ASSERT_TRUE(level::CompileLevel(level::MakeGalleryGrid(options), s_bsp, report, error)) << error;
+        ASSERT_TRUE(level::CompileLevel(level::MakeGalleryGrid(options), s_bsp, report, error))
+            << error;
         const art::Bytes jpeg = art::EncodeJpeg(art::Image(64, 64, art::Hex(0x708090)), 90);
         RegisterStoreItem(RT_RCDATA, "NOTEX.JPG", jpeg.data(), static_cast<DWORD>(jpeg.size()));
-        // The butterfly the build made, when there is one; the tests that need it skip without.
-        const char* dir = std::getenv("HAVRENNA_DATA_DIR");
-        const fs::path data = dir ? dir : "";
-        s_haveButterfly = fs::exists(data / "BUTT2.X") && fs::exists(data / "BUTTRFLY.TGA");
-        if (s_haveButterfly) {
-            AddFileToStore("X", "BUTT2.X", data / "BUTT2.X");
-            AddFileToStore(RT_RCDATA, "BUTTRFLY.TGA", data / "BUTTRFLY.TGA");
-        }
+        s_haveButterfly = FindResourceA(nullptr, "BUTT2.X", "X") != nullptr;
     }
 
     // Opens the gallery with the camera at kEye looking at kHang; the result of the show's Open.
     HRESULT Open(const std::string& butterflyBytes, bool writePath = true) {
-        const std::string level = m_dir.write("gallery.bsp", std::string(s_bsp.begin(), s_bsp.end()));
+        const std::string level =
+            m_dir.write("gallery.bsp", std::string(s_bsp.begin(), s_bsp.end()));
         const std::string beats = m_dir.write("beats.txt", "1000 0 1");
         std::string camera;
-        for (const D3DXVECTOR3& p : {kEye, kHang}) camera += PointBytes(std::vector<D3DXVECTOR3>(4, p));
+        for (const D3DXVECTOR3& p : {kEye, kHang})
+            camera += PointBytes(std::vector<D3DXVECTOR3>(4, p));
         const std::string cameraPath = m_dir.write("camera.path", camera);
-        m_butterflyPath = writePath ? m_dir.write("butterfly.path", butterflyBytes) : m_dir.file("missing.path");
+        m_butterflyPath =
+            writePath ? m_dir.write("butterfly.path", butterflyBytes) : m_dir.file("missing.path");
         ShowFiles files;
         files.level = level.c_str();
         files.beats = beats.c_str();
@@ -395,7 +447,7 @@ std::vector<std::uint8_t> GalleryShow::s_bsp;
 bool GalleryShow::s_haveButterfly = false;
 
 TEST_F(GalleryShow, ButterflyFliesThenHangsStillUntilFortySeconds) {
-    if (!s_haveButterfly) GTEST_SKIP() << "the data folder has no butterfly";
+    if (!s_haveButterfly) GTEST_SKIP() << "the store has no butterfly";
     const HRESULT hr = Open(FlightPath());
     if (hr == E_NOTIMPL) GTEST_SKIP() << "no headless device";
     ASSERT_EQ(hr, S_OK);
@@ -427,14 +479,15 @@ TEST_F(GalleryShow, ButterflyFliesThenHangsStillUntilFortySeconds) {
 }
 
 TEST_F(GalleryShow, DamagedButterflyPathLeavesOnlyTheButterflyOut) {
-    if (!s_haveButterfly) GTEST_SKIP() << "the data folder has no butterfly";
+    if (!s_haveButterfly) GTEST_SKIP() << "the store has no butterfly";
     const std::string good = FlightPath();
     const auto withFloat = [&](std::size_t offset, float value) {
         std::string bytes = good;
         std::memcpy(bytes.data() + offset, &value, 4);
         return bytes;
     };
-    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN(),
+                inf = std::numeric_limits<float>::infinity();
     const struct {
         const char* what;
         std::string bytes;
@@ -445,9 +498,12 @@ TEST_F(GalleryShow, DamagedButterflyPathLeavesOnlyTheButterflyOut) {
         {"three points per half", good.substr(0, 36) + good.substr(240, 36), "too short"},
         {"one byte more", good + "x", "does not split into two halves"},
         {"halves of 20.5 points", good.substr(0, 246) + good.substr(240, 246), "does not split"},
-        {"NaN in a flight point", withFloat(3 * 12 + 4, nan), "point 3 of the flight half is not a finite"},
-        {"infinity in a target point", withFloat(240 + 8, -inf), "point 0 of the target half is not a finite"},
-        {"a huge coordinate", withFloat(19 * 12, 1.0e30f), "point 19 of the flight half lies beyond"},
+        {"NaN in a flight point", withFloat(3 * 12 + 4, nan),
+         "point 3 of the flight half is not a finite"},
+        {"infinity in a target point", withFloat(240 + 8, -inf),
+         "point 0 of the target half is not a finite"},
+        {"a huge coordinate", withFloat(19 * 12, 1.0e30f),
+         "point 19 of the flight half lies beyond"},
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
@@ -458,9 +514,11 @@ TEST_F(GalleryShow, DamagedButterflyPathLeavesOnlyTheButterflyOut) {
         CEffectDispatch& dispatch = m_show.Level().m_effectDispatch;
         EXPECT_EQ(dispatch.HasButterfly(), *c.reason == '\0') << c.what;
         if (*c.reason) {
-            EXPECT_NE(said.find(m_butterflyPath + ": "), std::string::npos) << c.what << "\n" << said;
+            EXPECT_NE(said.find(m_butterflyPath + ": "), std::string::npos) << c.what << "\n"
+                                                                            << said;
             EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << "\n" << said;
-            EXPECT_NE(said.find("without the butterfly"), std::string::npos) << c.what << "\n" << said;
+            EXPECT_NE(said.find("without the butterfly"), std::string::npos) << c.what << "\n"
+                                                                             << said;
         }
         // The show goes on: the frames draw, and without the butterfly nothing flies off into
         // the picture.
@@ -478,19 +536,22 @@ TEST_F(GalleryShow, DamagedButterflyPathLeavesOnlyTheButterflyOut) {
 }
 
 TEST_F(GalleryShow, ButterflyMeshThatFailsToLoadLeavesOnlyTheButterflyOut) {
-    if (!s_haveButterfly) GTEST_SKIP() << "the data folder has no butterfly";
+    if (!s_haveButterfly) GTEST_SKIP() << "the store has no butterfly";
+    HRSRC item = FindResourceA(nullptr, "BUTT2.X", "X");
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, item)));
+    const std::string good(bytes, bytes + SizeofResource(nullptr, item));
     const std::string broken = "xof 0303txt 0032\nFrame Broken {\n FrameTransformMatrix { 1, 0, ";
     RegisterStoreItem("X", "BUTT2.X", broken.data(), static_cast<DWORD>(broken.size()));
     ::testing::internal::CaptureStderr();
     const HRESULT hr = Open(FlightPath());
     const std::string said = ::testing::internal::GetCapturedStderr();
-    // The rest of the program finds the butterfly the build made again.
-    const char* dir = std::getenv("HAVRENNA_DATA_DIR");
-    AddFileToStore("X", "BUTT2.X", fs::path(dir ? dir : "") / "BUTT2.X");
+    // The rest of the program finds the good butterfly again.
+    RegisterStoreItem("X", "BUTT2.X", good.data(), static_cast<DWORD>(good.size()));
     if (hr == E_NOTIMPL) GTEST_SKIP() << "no headless device";
     ASSERT_EQ(hr, S_OK) << said;
     EXPECT_FALSE(m_show.Level().m_effectDispatch.HasButterfly());
-    EXPECT_NE(said.find("butt2.x: the butterfly mesh could not be loaded"), std::string::npos) << said;
+    EXPECT_NE(said.find("butt2.x: the butterfly mesh could not be loaded"), std::string::npos)
+        << said;
     const ArgbImage flying = Frame(17.5f);
     EXPECT_EQ(CountDifferent(flying, Frame(45.0f)), 0) << "no butterfly drawn";
     EXPECT_TRUE(IsBlack(Frame(320.5f))) << "the fade still closes the show";

@@ -69,6 +69,43 @@ inline double MeanDifference(const ArgbImage& a, const ArgbImage& b) {
     return MeanDifference(a, b, [](UINT, UINT, UINT&, UINT&) { return true; });
 }
 
+// `src` seen through `map`: pixel (x, y) of the result is src's pixel at the place `map`
+// sends (x, y) to; black where it sends nowhere.
+template <typename Map>
+ArgbImage Remap(const ArgbImage& src, UINT width, UINT height, Map map) {
+    ArgbImage out;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x) {
+            UINT sx = x, sy = y;
+            if (map(x, y, sx, sy) && sx < src.width && sy < src.height)
+                out.pixels[static_cast<std::size_t>(y) * width + x] = src.At(sx, sy);
+        }
+    return out;
+}
+
+// Mean absolute difference (0..255) of the averages of `block` x `block` squares: the same
+// picture drawn half a pixel apart, or resampled, stays close; a different picture does not.
+inline double BlockDifference(const ArgbImage& a, const ArgbImage& b, UINT block = 8) {
+    double sum = 0;
+    std::size_t count = 0;
+    for (UINT by = 0; by + block <= a.height && by + block <= b.height; by += block)
+        for (UINT bx = 0; bx + block <= a.width && bx + block <= b.width; bx += block)
+            for (int shift : {0, 8, 16}) {
+                double ma = 0, mb = 0;
+                for (UINT y = by; y < by + block; ++y)
+                    for (UINT x = bx; x < bx + block; ++x) {
+                        ma += Channel(a.At(x, y), shift);
+                        mb += Channel(b.At(x, y), shift);
+                    }
+                sum += std::abs(ma - mb) / (block * block);
+                ++count;
+            }
+    return count ? sum / static_cast<double>(count) : 255.0;
+}
+
 // Mean brightness (0..255) of a rectangle.
 inline double MeanLevel(const ArgbImage& a, UINT x0, UINT y0, UINT x1, UINT y1) {
     double sum = 0;

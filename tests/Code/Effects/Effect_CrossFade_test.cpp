@@ -9,7 +9,6 @@
 
 namespace {
 
-using effect_testing::MeanDifference;
 
 TEST(CrossFadeStep, AlphaFadesInHoldsFlipsAndFadesOut) {
     Effect_CrossFade fade;
@@ -50,19 +49,27 @@ TEST(CrossFadeFrames, LowerImageAloneThenUpperImageOverIt) {
     };
     // The quads cover the middle 90% (230 of 256 pixels); the picture's halves are 256 high.
     auto compareWithHalf = [&](const ArgbImage& image, UINT top) {
-        return MeanDifference(image, picture, [top](UINT x, UINT y, UINT& px, UINT& py) {
-            if (x < 16 || x > 240 || y < 16 || y > 240) return false;
+        auto place = [top](UINT x, UINT y, UINT& px, UINT& py) {
+            if (x < 16 || x >= 240 || y < 16 || y >= 240) return false;
             px = static_cast<UINT>((static_cast<float>(x) + 0.5f - 12.8f) * 256.0f / 230.4f);
             py = top + static_cast<UINT>((static_cast<float>(y) + 0.5f - 12.8f) * 256.0f / 230.4f);
             return true;
+        };
+        // Only the inside of the quads is compared: the frame's border is blacked out too.
+        const ArgbImage expected = effect_testing::Remap(picture, 256, 256, place);
+        const ArgbImage inside = effect_testing::Remap(image, 256, 256, [](UINT x, UINT y, UINT& ix, UINT& iy) {
+            ix = x;
+            iy = y;
+            return x >= 16 && x < 240 && y >= 16 && y < 240;
         });
+        return effect_testing::BlockDifference(inside, expected);
     };
     const ArgbImage lower = frame(10.0f);  // alpha 0
-    EXPECT_LT(compareWithHalf(lower, 256), 8.0);
-    EXPECT_GT(compareWithHalf(lower, 0), 20.0);
+    EXPECT_LT(compareWithHalf(lower, 256), 4.5);
+    EXPECT_GT(compareWithHalf(lower, 0), 15.0);
     EXPECT_LT(effect_testing::MeanLevel(lower, 0, 0, 256, 10), 1.0) << "the border keeps the clear colour";
     const ArgbImage upper = frame(10.0f + 280.0f / 160.0f);  // alpha 255
-    EXPECT_LT(compareWithHalf(upper, 0), 8.0);
+    EXPECT_LT(compareWithHalf(upper, 0), 4.5);
 }
 
 }  // namespace

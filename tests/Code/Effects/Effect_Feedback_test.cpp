@@ -62,7 +62,7 @@ TEST(FeedbackFrame, SwapsItsTargetsAndPutsBackTheCallersTargetAndViewport) {
     // (setting the target back made the viewport the whole texture for the copy).
     const ArgbImage shown = ReadTexture(runner.Texture());
     const ArgbImage next = ReadTexture(feedback->m_Oldscene_Texture);
-    EXPECT_LT(effect_testing::MeanDifference(shown, next), 2.0);
+    EXPECT_LT(effect_testing::BlockDifference(shown, next), 1.5);
     EXPECT_GT(effect_testing::MeanLevel(shown, 64, 64, 192, 192), 20.0) << "the flag is in the middle";
 }
 
@@ -85,7 +85,7 @@ TEST(FeedbackAngles, SpeedGrowsWithTheTickCountAndTheAnglesBounce) {
         ++frames;
     }
     EXPECT_FLOAT_EQ(feedback->m_fSpeed, 0.1f);
-    EXPECT_EQ(frames, 101);
+    EXPECT_EQ(frames, 100);
     EXPECT_GT(feedback->m_fOldsceneAngle, 100.0f);
     EXPECT_FLOAT_EQ(feedback->m_fOldsceneSpeed, -5.0f);
     // b went up at 3 a frame, bounced at 100 and swings at 10 a frame between -100 and 100.

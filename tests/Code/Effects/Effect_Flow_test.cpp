@@ -9,7 +9,8 @@
 
 namespace {
 
-using effect_testing::MeanDifference;
+using effect_testing::BlockDifference;
+using effect_testing::Remap;
 
 TEST(FlowFrames, ScrollsDiagonallyAndRepeatsEveryPicture) {
     EffectRunner runner;
@@ -23,19 +24,20 @@ TEST(FlowFrames, ScrollsDiagonallyAndRepeatsEveryPicture) {
     };
     const ArgbImage start = frame(0.0f);
     const ArgbImage picture = effect_testing::StorePicture("EFFECT_TEXTURE_FLOW.JPG");
-    EXPECT_LT(MeanDifference(start, picture), 3.0) << "one texel to a pixel, upright";
+    EXPECT_LT(BlockDifference(start, picture), 4.0) << "one texel to a pixel, upright";
 
     // After one second everything has moved 51 pixels right and down, wrapping round.
     const ArgbImage later = frame(1.0f);
-    const double moved = MeanDifference(later, start, [](UINT x, UINT y, UINT& sx, UINT& sy) {
+    const ArgbImage shifted = Remap(start, 256, 256, [](UINT x, UINT y, UINT& sx, UINT& sy) {
         sx = (x + 256 - 51) % 256;
         sy = (y + 256 - 51) % 256;
         return true;
     });
-    EXPECT_LT(moved, 3.0);
-    EXPECT_GT(MeanDifference(later, start), moved + 10.0);
+    const double moved = BlockDifference(later, shifted);
+    EXPECT_LT(moved, 2.0);
+    EXPECT_GT(BlockDifference(later, start), moved + 6.0);
 
-    EXPECT_LT(MeanDifference(frame(256.0f / 51.0f), start), 3.0);
+    EXPECT_LT(BlockDifference(frame(256.0f / 51.0f), start), 1.0);
 }
 
 }  // namespace

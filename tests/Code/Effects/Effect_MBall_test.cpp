@@ -272,6 +272,9 @@ TEST(MetaballEffect, OverflowDrawsACutSurfaceAndIsLoggedOnce) {
     {
         EffectRunner runner;
         ASSERT_EQ(runner.Open(), S_OK);
+        // The balls' speeds come from the shared sequence; seeded, the cut surface is the same
+        // whichever tests ran before.
+        crt_srand(7);
         auto* effect = new Effect_MBall(150);
         ASSERT_EQ(runner.Start(effect), S_OK);
         for (float t : {0.0f, 0.1f, 0.2f}) {

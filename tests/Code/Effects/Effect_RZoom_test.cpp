@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "Code/Effects/Effect_RZoom.h"
 #include "Tools/showrun/EffectRunner.h"
 #include "tests/Code/Effects/EffectPictures.h"
 
 namespace {
 
-using effect_testing::MeanDifference;
+using effect_testing::BlockDifference;
+using effect_testing::Remap;
 
 struct RZoomRun {
     EffectRunner runner;
@@ -45,35 +49,38 @@ TEST(RotozoomerCamera, DistanceAndRollAreTriangleWavesOfTheShowTime) {
     }
 }
 
+// The frames a fresh rotozoomer draws at the given times, in order. One device at a time.
+std::vector<ArgbImage> Frames(std::initializer_list<float> times) {
+    RZoomRun run;
+    std::vector<ArgbImage> frames;
+    for (float t : times) frames.push_back(run.Frame(t));
+    return frames;
+}
+
 TEST(RotozoomerFrames, TheViewUsesTheDistanceOfThePreviousFrame) {
-    // Both frames are drawn at t = 0 with the same roll; only the distance carried over from
-    // the frame before differs (16 against 1), and with it the picture.
-    RZoomRun far, near;
-    far.Frame(0.0f);
-    const ArgbImage fromFar = far.Frame(0.0f);
-    near.Frame(1.5f);
-    const ArgbImage fromNear = near.Frame(0.0f);
-    near.Frame(1.5f);
-    near.Frame(0.0f);
-    const ArgbImage again = near.Frame(0.0f);  // the previous call was at t = 0: distance 16
-    EXPECT_GT(MeanDifference(fromFar, fromNear), 10.0);
-    EXPECT_LT(MeanDifference(fromFar, again), 1.0);
+    // Frames drawn at t = 0 with the same roll; only the distance carried over from the
+    // frame before differs (16 after a frame at t = 0, 1 after one at t = 1.5).
+    const std::vector<ArgbImage> a = Frames({0.0f, 0.0f});
+    const std::vector<ArgbImage> b = Frames({1.5f, 0.0f, 0.0f});
+    EXPECT_GT(BlockDifference(a[1], b[1]), 10.0);
+    EXPECT_LT(BlockDifference(a[1], b[2]), 0.5);
 }
 
 TEST(RotozoomerFrames, FirstFrameLooksFromTheOtherSideAtDistanceOne) {
     // Distance -1 puts the camera behind the square: the same view as from distance 1,
-    // mirrored left to right (the roll of 6.28 is within a hair of a whole turn).
-    RZoomRun first, front;
-    const ArgbImage behind = first.Frame(0.0f);
-    front.Frame(1.5f);
-    const ArgbImage fromFront = front.Frame(0.0f);
-    const double mirrored = MeanDifference(behind, fromFront, [](UINT x, UINT y, UINT& bx, UINT& by) {
-        bx = 255 - x;
-        by = y;
+    // mirrored left to right (the roll of 6.28 is within a hair of a whole turn) ...
+    const std::vector<ArgbImage> first = Frames({0.0f, 0.0f});
+    const ArgbImage& behind = first[0];
+    const ArgbImage fromFront = Frames({1.5f, 0.0f})[1];
+    const ArgbImage mirror = Remap(fromFront, 256, 256, [](UINT x, UINT y, UINT& mx, UINT& my) {
+        mx = 255 - x;
+        my = y;
         return true;
     });
-    EXPECT_LT(mirrored, 6.0);
-    EXPECT_GT(MeanDifference(behind, fromFront), mirrored + 5.0) << "the two views are not simply the same";
+    const double mirrored = BlockDifference(behind, mirror);
+    EXPECT_LT(mirrored, 3.0);
+    // and not the distance of 16 that the same call computes for the next frame.
+    EXPECT_GT(BlockDifference(behind, first[1]), mirrored + 5.0);
 }
 
 }  // namespace

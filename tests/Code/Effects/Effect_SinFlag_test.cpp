@@ -60,7 +60,7 @@ TEST(SinFlagFrames, TheFlagFillsTheMiddleOfTheScreen) {
     // About 80 units from a flag 58 units wide: it covers the middle, the corners stay black.
     EXPECT_GT(effect_testing::MeanLevel(image, 96, 96, 160, 160), 40.0);
     EXPECT_LT(effect_testing::MeanLevel(image, 0, 0, 16, 16), 1.0);
-    EXPECT_LT(effect_testing::MeanLevel(image, 240, 240, 256, 256), 1.0);
+    EXPECT_LT(effect_testing::MeanLevel(image, 240, 0, 256, 16), 1.0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The scroller: its wide target, the limits of its text buffer, the layout of a line feed,
-// the invitation's shape, and a crawl that starts again every 30 seconds.
+// The scroller: its wide target, the limits of its text buffer, the layout of a line feed
+// and of a byte above 127, the invitation's shape, and a crawl that starts again every
+// 30 seconds.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,13 @@ TEST(TorpedoLayout, LineFeedIsAnEmptyQuadAtTheStartOfTheNextLine) {
     EXPECT_FLOAT_EQ(v[9].y, 165.5f);
     EXPECT_FLOAT_EQ(v[8].y, 181.5f);
     EXPECT_FLOAT_EQ(v[8].u, v[10].u);
+
+    // A byte above 127 is a code of the font's upper half (row 12 for 0xC4), not a negative
+    // index into the width table.
+    run.effect->LayoutText("\xC4", 0.0f, 0.0f, 0.0f, 0xFFFFFF00, v);
+    EXPECT_FLOAT_EQ(v[1].u, 4.0f * 16.0f / 256.0f);
+    EXPECT_FLOAT_EQ(v[1].v, 12.0f * 16.0f / 256.0f);
+    EXPECT_FLOAT_EQ(v[3].x - v[1].x, static_cast<float>(kTorpedoCharWidths.width[0xC4]));
 }
 
 TEST(TorpedoFrames, TheCrawlStartsAgainEveryThirtySeconds) {

@@ -42,10 +42,12 @@ TEST(VexelPlasma, EdgePointsLieInRangeAndAreNeverRedrawn) {
     std::vector<std::uint8_t> map(kVexelMapSize * kVexelMapSize, 0);
     VexelRandom random;
     SubdividePlasma(map.data(), &random, 0, 0, kVexelMapSize - 1, kVexelMapSize - 1);
-    // Only the untouched corners and centres averaged from unset corners may hold 0.
+    // Every edge point is set to 1..255; only two corners no square ever sets and three
+    // centres averaged from unset corners keep 0.
     int zeros = 0;
     for (std::uint8_t v : map) zeros += v == 0;
-    EXPECT_LT(zeros, 16);
+    EXPECT_LE(zeros, 5);
+    EXPECT_EQ(map[0], 0);
     EXPECT_GT(random.state, 0u);
 
     // A map already set everywhere takes no draws: set points consume nothing.

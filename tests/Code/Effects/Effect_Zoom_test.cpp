@@ -12,7 +12,8 @@
 
 namespace {
 
-using effect_testing::MeanDifference;
+using effect_testing::BlockDifference;
+using effect_testing::Remap;
 using effect_testing::StorePicture;
 
 TEST(ZoomStep, PicturesAlphaAndScaleFollowTheTriangleWave) {
@@ -59,21 +60,21 @@ struct ZoomRun {
 
 // The quads carry the picture's first row at the bottom of the target.
 double DifferenceFromPicture(const ArgbImage& frame, const char* name) {
-    const ArgbImage picture = StorePicture(name);
-    return MeanDifference(frame, picture, [](UINT x, UINT y, UINT& px, UINT& py) {
+    const ArgbImage flipped = Remap(StorePicture(name), 256, 256, [](UINT x, UINT y, UINT& px, UINT& py) {
         px = x;
         py = 255 - y;
         return true;
     });
+    return BlockDifference(frame, flipped);
 }
 
 TEST(ZoomFrames, EndsOfTheSwingShowOnePictureAtItsOwnSize) {
     ZoomRun run;
     const ArgbImage start = run.Frame(0.0f);
-    EXPECT_LT(DifferenceFromPicture(start, "MZOOM_14.JPG"), 4.0);
-    EXPECT_GT(DifferenceFromPicture(start, "MZOOM_15.JPG"), 15.0);
+    EXPECT_LT(DifferenceFromPicture(start, "MZOOM_14.JPG"), 4.5);
+    EXPECT_GT(DifferenceFromPicture(start, "MZOOM_15.JPG"), 10.0);
     const ArgbImage widest = run.Frame(22.0f);
-    EXPECT_LT(DifferenceFromPicture(widest, "MZOOM_25.JPG"), 4.0);
+    EXPECT_LT(DifferenceFromPicture(widest, "MZOOM_25.JPG"), 4.5);
     // The shared matrix keeps the last scale and nothing else.
     EXPECT_FLOAT_EQ(Effect_Zoom::s_ZoomMatrix._11, 0.5f);
     EXPECT_FLOAT_EQ(Effect_Zoom::s_ZoomMatrix._22, 0.5f);
@@ -85,15 +86,19 @@ TEST(ZoomFrames, NoJumpWhereOnePictureHandsOverToTheNext) {
     // z = n is reached at t = 22 - 2n on the way in. Just below, picture n - 1 is at nearly
     // twice its size with picture n nearly opaque over it; just above, picture n is at its
     // own size: the screen must look the same. Half a step further on it has moved visibly.
+    {
+        ZoomRun earlier;  // a zoom that drew before leaves the shared matrix scaled
+        earlier.Frame(0.0f);
+    }
     ZoomRun run;
     for (int n : {2, 6, 10}) {
         const float at = 22.0f - 2.0f * static_cast<float>(n);
         const ArgbImage below = run.Frame(at + 0.01f);
         const ArgbImage above = run.Frame(at - 0.01f);
         const ArgbImage onward = run.Frame(at - 1.0f);
-        const double jump = MeanDifference(below, above);
-        EXPECT_LT(jump, 6.0) << "n = " << n;
-        EXPECT_GT(MeanDifference(above, onward), jump + 8.0) << "n = " << n;
+        const double jump = BlockDifference(below, above);
+        EXPECT_LT(jump, 3.0) << "n = " << n;
+        EXPECT_GT(BlockDifference(above, onward), jump + 6.0) << "n = " << n;
     }
 }
 

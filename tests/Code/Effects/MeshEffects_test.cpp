@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,8 @@ struct BrokenItem {
     const char* name;
     std::vector<std::uint8_t> bytes;
 };
+
+void PrintTo(const BrokenItem& c, std::ostream* os) { *os << c.effect << " with a broken " << c.name; }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -88,6 +89,8 @@ struct MeshCase {
     std::size_t vertices, faces, subsets;
     bool closed;
 };
+
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
 
 class GeneratedMesh : public testing::TestWithParam<MeshCase> {};
 
