@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS       ?=
+SECONDS    ?= 60
 
-.PHONY: all deps configure build run test asan bench capture fuzz clean
+.PHONY: all deps configure build run test asan bench capture fuzz fuzz-run clean
 
 all: build
 
@@ -41,10 +42,15 @@ capture: build
 	@scripts/install-deps --video
 	cd $(BUILD) && ./capture --video havrenna.mp4 $(ARGS)
 
-# libFuzzer targets, built with clang in their own folder.
+# libFuzzer targets, built with clang in their own folder: only the fuzzers and their seed
+# corpora, not the program or the show's data.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAVRENNA_FUZZ=ON -DHAVRENNA_TESTS=OFF -DHAVRENNA_BENCH=OFF $(CMAKE_ARGS)
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+# Every fuzzer for SECONDS seconds, one per core, from its seeds; one line each.
+fuzz-run: fuzz
+	@scripts/fuzz-run build-fuzz $(SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -1,14 +1,16 @@
-// The `havrenna` executable: hands the command line to WinMain as one text, the way the
-// system's entry expects it.
+// The `havrenna` executable: hands the arguments to WinMain. The shell has already split the
+// command line, so each argument is one switch (a file name may hold blanks); the joined text
+// is passed as well, the way the system's entry expects it.
 
 #include <string>
 
 #include "Code/BSP/d3d_main.h"
+#include "Platform/system/CommandLine.h"
 #include "Platform/system/Window.h"
 
 int main(int argc, char** argv) {
-    // GetArgs cuts the text in place and the file names keep pointing into it for the whole
-    // run, so the text lives as long as the program.
+    // The file names keep pointing into the arguments for the whole run.
+    SetProgramArguments(argc - 1, argv + 1);
     static std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

@@ -90,13 +90,21 @@ function(havrenna_bench name)
 endfunction()
 
 # One libFuzzer target from one source file (configure with clang and -DHAVRENNA_FUZZ=ON).
+#   havrenna_fuzzer(fuzz_level_loader level_loader_fuzz.cpp DEPS code_bsp SEEDS level)
+# SEEDS names the kind of seed corpus it starts from (fuzz/seeds), DICT a dictionary file
+# (fuzz/dict); both are optional. `make fuzz-run` runs every fuzzer registered here.
 function(havrenna_fuzzer name source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEEDS;DICT" "DEPS" ${ARGN})
   add_executable(${name} ${source})
   havrenna_target_defaults(${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set(dict "")
+  if(ARG_DICT)
+    set(dict ${CMAKE_SOURCE_DIR}/fuzz/dict/${ARG_DICT})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HAVRENNA_FUZZERS "${name}|${ARG_SEEDS}|${dict}")
 endfunction()
 
 # Registers one item of the executable's embedded store.

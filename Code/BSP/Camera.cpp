@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/BSP/LevelPlatform.h"
@@ -69,7 +70,14 @@ HRESULT CCamera::Init(const char* techFile, const char* pathFile, CMP3Playback* 
     }
     CDataBuffer bytes;
     if (!bytes.Load(pathFile, MAKEINTRESOURCEA(102), "BINARY")) {
+        if (pathFile) kvFileProblem(pathFile);
         kvLog("CCamera::Init: Can not load camera script.", 0);
+        return E_FAIL;
+    }
+    // A point that is not a finite number would put the eye nowhere for the whole show.
+    const std::string badPoint = FindNonFinitePathPoint(bytes.GetData(), bytes.GetSize());
+    if (!badPoint.empty()) {
+        kvFileProblem(pathFile ? pathFile : "camera path", badPoint.c_str());
         return E_FAIL;
     }
     const int half = static_cast<int>(bytes.GetSize() / 2);
@@ -85,8 +93,17 @@ HRESULT CCamera::Init(const char* techFile, const char* pathFile, CMP3Playback* 
 HRESULT CCamera::TechnoParse(const char* techFile) {
     kvTrace("Entry:", __FILE__, "TechnoParse", __LINE__);
     CDataBuffer bytes;
-    if (!bytes.Load(techFile, MAKEINTRESOURCEA(104), "BINARY")) return E_FAIL;
-    ParseBeatScript(bytes.GetData(), bytes.GetSize(), m_beat);
+    if (!bytes.Load(techFile, MAKEINTRESOURCEA(104), "BINARY")) {
+        if (techFile) kvFileProblem(techFile);
+        return E_FAIL;
+    }
+    std::vector<int> nonFiniteRows;
+    ParseBeatScript(bytes.GetData(), bytes.GetSize(), m_beat, &nonFiniteRows);
+    for (const int row : nonFiniteRows) {
+        const std::string where = " row " + std::to_string(row + 1);
+        kvLogText(techFile ? techFile : "beat script", where.c_str(),
+                  ": a number that is not finite reads as 0", "", "");
+    }
     m_beatIndex = 0;
     m_beatStart = m_beat.gap[0];
     kvTrace("Exit:", __FILE__, "TechnoParse", __LINE__);

@@ -30,14 +30,23 @@ bool NextToken(ByteCursor& cursor, std::string& token) {
 
 }  // namespace
 
-int ParseBeatScript(const void* text, std::size_t size, BeatTables& tables) {
+int ParseBeatScript(const void* text, std::size_t size, BeatTables& tables, std::vector<int>* nonFiniteRows) {
     ByteCursor cursor(text, size);
     std::string token;
     int row = 0;
     while (row < kBeatRows) {
         float values[3];
         int got = 0;
-        while (got < 3 && NextToken(cursor, token)) values[got++] = static_cast<float>(std::atof(token.c_str()));
+        bool nonFinite = false;
+        while (got < 3 && NextToken(cursor, token)) {
+            float value = static_cast<float>(std::atof(token.c_str()));
+            if (!std::isfinite(value)) {
+                value = 0.0f;
+                nonFinite = true;
+            }
+            values[got++] = value;
+        }
+        if (nonFinite && nonFiniteRows) nonFiniteRows->push_back(row);
         if (got < 3) break;
         tables.gap[row] = values[0];
         tables.amp[row] = values[1];

@@ -3,6 +3,7 @@
 // the music, and the bounce that turns the current time into a vertical offset.
 
 #include <cstddef>
+#include <vector>
 
 constexpr int kBeatRows = 200;
 
@@ -16,7 +17,10 @@ struct BeatTables {
 // number, three per row). Rows the text leaves empty or incomplete become filler rows
 // (gap 100, amplitude 0, length 0); rows past the 200th are ignored. Returns the count of
 // complete rows read.
-int ParseBeatScript(const void* text, std::size_t size, BeatTables& tables);
+// A token that reads as infinity or not-a-number (an overflow, "inf", "nan") reads as 0,
+// like any other malformed token; its row (from 0) goes to `nonFiniteRows` when given.
+int ParseBeatScript(const void* text, std::size_t size, BeatTables& tables,
+                    std::vector<int>* nonFiniteRows = nullptr);
 
 // Advances the current row past the beats that ended by time tau and returns the summed
 // raised-cosine pulses of the beats that have started. `index` reaches kBeatRows once the

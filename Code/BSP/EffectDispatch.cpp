@@ -118,6 +118,7 @@ void CEffectDispatch::LoadButterfly() {
 int CEffectDispatch::LoadPaths(const char* butterflyPath) {
     CDataBuffer bytes;
     if (!bytes.Load(butterflyPath, MAKEINTRESOURCEA(103), "BINARY")) {
+        if (butterflyPath) kvFileProblem(butterflyPath);
         kvLog("CEffectDispatch::Init: Can not load butterfly path.", 0);
         return E_FAIL;
     }
@@ -126,7 +127,7 @@ int CEffectDispatch::LoadPaths(const char* butterflyPath) {
     if (!fault.empty()) {
         const std::string source = butterflyPath ? butterflyPath : "the embedded butterfly path";
         kvLog(("CEffectDispatch::Init: butterfly path " + fault).c_str(), 0);
-        TellViewer(source + ": " + fault + "; the show goes on without the butterfly");
+        kvFileProblem(source.c_str(), (fault + "; the show goes on without the butterfly").c_str());
         DropButterfly();
     }
     const int half = static_cast<int>(size / 2);

@@ -44,7 +44,16 @@ int CMP3Playback::Load(const char* name) {
         // Streamed in place from the store, which keeps the block for the whole run.
         m_pStream = sound::Stream::FromMemory(data, size, reason);
     } else {
-        m_pStream = sound::Stream::FromFile(name, reason);
+        bool fileFault = false;
+        m_pStream = sound::Stream::FromFile(name, reason, &fileFault);
+        if (fileFault) kvFileProblem(name, reason.c_str());
+    }
+    if (m_pStream && g_debug_mode == 1) {
+        if (const std::uint64_t skipped = m_pStream->DamagedBytes()) {
+            const std::string text = ": skipped " + std::to_string(skipped) +
+                                     " bytes of damaged frames; the music plays on past them";
+            kvLogText(name ? name : "ZELTIN.MP3", text.c_str(), "", "", "");
+        }
     }
     if (!m_pStream) {
         kvLogText("Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())", "", "", "",
@@ -85,8 +94,12 @@ int CMP3Playback::Stop() {
 }
 
 float CMP3Playback::GetTime() {
-    if (m_bInitialised == 1 && m_bPlaying == 1 && m_pStream)
+    if (m_bInitialised == 1 && m_bPlaying == 1 && m_pStream) {
+        // A track shorter than the show has stopped where it ended; it then reads as 0, like
+        // no music at all, so that the beat follows the camera clock from there on.
+        if (m_pStream->HasEnded()) return 0.0f;
         return static_cast<float>(m_pStream->PositionMs()) * 0.001f;
+    }
     return 0.0f;
 }
 

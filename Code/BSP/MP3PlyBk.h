@@ -32,7 +32,7 @@ public:
     void Seek(int ms);
     // Stops the stream (it stays open, Play starts it again from the start). Always 0.
     int Stop();
-    // The playing position in seconds, 0.0 when not playing.
+    // The playing position in seconds, 0.0 when not playing or once the track has ended.
     float GetTime();
     // The embedded item of kind "MP3" called `name` and its size in *pSize, or null.
     const void* GetResource(const char* name, DWORD* pSize);

@@ -40,6 +40,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
 // not given. S_OK, or E_FAIL for any token that is not one of the switches.
 HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
                 char** cameraFile, char** butterflyFile);
+// The same rules over arguments the shell has already split: each one is one token, so a
+// file name may hold blanks ("-b/home/me/My Levels/hall.bsp").
+HRESULT GetArgTokens(int count, char** tokens, char** bspFile, char** mp3File, char** technoFile,
+                     char** cameraFile, char** butterflyFile);
 
 HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
                    const char* cameraFile, const char* butterflyFile);

@@ -1,6 +1,7 @@
 // The command line: five file switches that replace embedded data, and the debug switch.
 
 #include <cstdio>
+#include <vector>
 
 #include "Code/BSP/d3d_main.h"
 #include "Code/Core/kvUtility.h"
@@ -31,11 +32,20 @@ char* NextToken(char*& cursor) {
 
 HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
                 char** cameraFile, char** butterflyFile) {
-    kvTrace("Entry:", __FILE__, "GetArgs", __LINE__);
     char empty[] = "";
     char* cursor = commandLine ? commandLine : empty;
-    while (char* token = NextToken(cursor)) {
-        if (token[0] != '-') return E_FAIL;
+    std::vector<char*> tokens;
+    while (char* token = NextToken(cursor)) tokens.push_back(token);
+    return GetArgTokens(static_cast<int>(tokens.size()), tokens.data(), bspFile, mp3File,
+                        technoFile, cameraFile, butterflyFile);
+}
+
+HRESULT GetArgTokens(int count, char** tokens, char** bspFile, char** mp3File, char** technoFile,
+                     char** cameraFile, char** butterflyFile) {
+    kvTrace("Entry:", __FILE__, "GetArgs", __LINE__);
+    for (int i = 0; i < count; ++i) {
+        char* token = tokens[i];
+        if (!token || token[0] != '-') return E_FAIL;
         // The value is glued to its switch: "-bmuseum.bsp". A later switch replaces an earlier one.
         char* value = token + 2;
         switch (token[1]) {

@@ -9,6 +9,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Code/Core/kvWindow.h"
 #include "Platform/system/Clock.h"
+#include "Platform/system/CommandLine.h"
 #include "Platform/system/MessageBox.h"
 #include "Platform/system/Module.h"
 
@@ -122,8 +123,15 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     char* technoFile = nullptr;
     char* cameraFile = nullptr;
     char* butterflyFile = nullptr;
-    if (FAILED(
-            GetArgs(commandLine, &bspFile, &mp3File, &technoFile, &cameraFile, &butterflyFile))) {
+    // Arguments the shell already split are taken one token each; only a bare text is split.
+    int argumentCount = 0;
+    char** arguments = nullptr;
+    const HRESULT parsed =
+        GetProgramArguments(argumentCount, arguments)
+            ? GetArgTokens(argumentCount, arguments, &bspFile, &mp3File, &technoFile, &cameraFile,
+                           &butterflyFile)
+            : GetArgs(commandLine, &bspFile, &mp3File, &technoFile, &cameraFile, &butterflyFile);
+    if (FAILED(parsed)) {
         kvLog("Failed to parse command line. Displaying Usage.", 0);
         char usage[4096 + 160];
         BuildUsageText(ExecutableName(), usage, sizeof usage);

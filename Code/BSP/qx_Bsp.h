@@ -5,6 +5,7 @@
 // part of the level every frame.
 
 #include <cstdint>
+#include <string>
 
 #include "Code/BSP/CBitArray.h"
 #include "Code/BSP/Camera.h"
@@ -86,6 +87,9 @@ public:
     std::int32_t* m_pMeshIndices32 = nullptr;
     BspFace* m_pFace = nullptr;
     IDirect3DIndexBuffer9* m_pIB = nullptr;
+    // A level whose faces use mesh-vertex offsets past 65535 is drawn from 32-bit indices
+    // (when the device can index that far); every other level keeps 16-bit ones.
+    bool m_b32BitIndices = false;
     IDirect3DVertexBuffer9* m_pVB = nullptr;
     IDirect3DTexture9* m_textures[kBspMaxTextures];
     IDirect3DTexture9* m_lightmaps[kBspMaxLightmaps];
@@ -115,6 +119,9 @@ private:
     bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout,
                        std::uint8_t* pLightmaps);
     bool LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout& layout);
+    // Picks the index width the faces need; false (with the reason in `problem`) when the
+    // device cannot index that far.
+    bool ChooseIndexWidth(const BspFileLayout& layout, std::string& problem);
     void MarkFace(int face, int texture) {
         m_FaceVisible.Set(face);
         m_TextureUsage.Set(texture);

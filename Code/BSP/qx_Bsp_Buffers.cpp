@@ -86,9 +86,11 @@ bool QX_BSP::BuildRegularVertexAndIndexBuffer() {
     std::memcpy(locked, m_pd3dVerts.get(), vertexBytes);
     m_pVB->Unlock();
 
-    const UINT indexBytes = static_cast<UINT>(m_nMeshIndices) * 2;
-    hr = g_d3d_device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_pIB,
-                                         nullptr);
+    const UINT indexSize = m_b32BitIndices ? 4u : 2u;
+    const UINT indexBytes = static_cast<UINT>(m_nMeshIndices) * indexSize;
+    hr = g_d3d_device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY,
+                                         m_b32BitIndices ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                         &m_pIB, nullptr);
     if (FAILED(hr)) {
         kvLog("QX_BSP::BuildRegularVertexAndIndexBuffer-Error Creating index buffer", hr);
         kvErrorBox("Sorry!\nError creating index buffer in BuildRegularVertexAndIndexBuffer routine. Problem with "
@@ -104,8 +106,13 @@ bool QX_BSP::BuildRegularVertexAndIndexBuffer() {
                    hr);
         return false;
     }
-    auto* indices = static_cast<std::uint16_t*>(locked);
-    for (int i = 0; i < m_nMeshIndices; ++i) indices[i] = static_cast<std::uint16_t>(m_pMeshIndices32[i] & 0xFFFF);
+    if (m_b32BitIndices) {
+        std::memcpy(locked, m_pMeshIndices32, indexBytes);
+    } else {
+        // The checks kept every offset a drawn face uses below 65536.
+        auto* indices = static_cast<std::uint16_t*>(locked);
+        for (int i = 0; i < m_nMeshIndices; ++i) indices[i] = static_cast<std::uint16_t>(m_pMeshIndices32[i] & 0xFFFF);
+    }
     m_pIB->Unlock();
     kvTrace("Exit:", __FILE__, "BuildRegularVertexAndIndexBuffer", __LINE__);
     return true;

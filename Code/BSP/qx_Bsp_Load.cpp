@@ -13,6 +13,7 @@
 #include "Platform/system/ByteCursor.h"
 #include "Platform/system/Resources.h"
 
+#include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qxLoaderBar.h"
 
 namespace {
@@ -71,6 +72,7 @@ bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* tec
         kvLog("Loading bsp from resource", 0);
     }
     if (!level.Load(bspFile, "redesign_v3.bsp", "BSP")) {
+        if (bspFile) kvFileProblem(bspFile);
         kvLog("Could not find BSP Data file!", 0);
         kvErrorBox(kLevelDataFailure, E_FAIL);
         return false;
@@ -78,7 +80,9 @@ bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* tec
     // A level may come from any file: nothing below runs on bytes the checks refused.
     BspFileLayout layout;
     std::string problem;
-    if (!ValidateBspFile(level.GetData(), level.GetSize(), layout, problem)) {
+    if (!ValidateBspFile(level.GetData(), level.GetSize(), layout, problem) ||
+        !ChooseIndexWidth(layout, problem)) {
+        kvFileProblem(bspFile ? bspFile : "redesign_v3.bsp", problem.c_str());
         kvLogText("The BSP Data is damaged: ", problem.c_str(), "", "", "");
         kvErrorBox(kLevelDataFailure, E_FAIL);
         return false;
@@ -259,4 +263,17 @@ bool QX_BSP::LoadTreeAndVisibility(const std::uint8_t* data, const BspFileLayout
                                        static_cast<std::uint64_t>(m_bytesPerCluster));
     }
     return true;
+}
+
+bool QX_BSP::ChooseIndexWidth(const BspFileLayout& layout, std::string& problem) {
+    m_b32BitIndices = layout.maxMeshOffset > 0xFFFF;
+    if (!m_b32BitIndices) return true;
+    D3DCAPS9 caps{};
+    const bool capsRead = g_d3d_device && SUCCEEDED(g_d3d_device->GetDeviceCaps(&caps));
+    const DWORD largest = capsRead ? caps.MaxVertexIndex : 0xFFFF;
+    if (static_cast<DWORD>(layout.maxMeshOffset) <= largest && largest > 0xFFFF) return true;
+    problem = "face " + std::to_string(layout.maxMeshOffsetFace) + " uses vertex " +
+              std::to_string(layout.maxMeshOffset) +
+              " of its own, more than the video device can index (" + std::to_string(largest) + ")";
+    return false;
 }

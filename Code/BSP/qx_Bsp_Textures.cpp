@@ -12,6 +12,8 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Code/Core/DataBuffer.h"
 #include "Code/Core/kvUtility.h"
+#include "Platform/system/FileProblem.h"
+#include "Platform/system/InputFile.h"
 #include "Platform/system/Resources.h"
 
 #include "Platform/d3dx/d3dx9tex.h"
@@ -33,10 +35,17 @@ bool HasImageExtension(const char* name) {
     return std::strstr(name, ".jpg") != nullptr || std::strstr(name, ".tga") != nullptr;
 }
 
-bool FileOpensForReading(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
+// Only a regular file counts, and the probe never waits on what it finds: a pipe with no
+// writer would hold a plain open forever. A candidate that exists but cannot be read is
+// named with its reason, since its texture then falls back to the substitute.
+bool FileOpensForReading(const std::string& path, const char* name) {
+    const int fd = OpenRegularFileForReading(path.c_str());
+    if (fd < 0) {
+        const std::string reason = TakeFileProblem();
+        if (reason.rfind("no such file", 0) != 0) kvFileProblem(name, reason.c_str());
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 
@@ -88,7 +97,8 @@ void QX_BSP::FindTextureFileExtension(char* name) {
     if (!IsSafeTextureName(name)) return;
     const std::string directory = WorkingDirectory();
     for (const char* extension : kImageExtensions) {
-        if (FileOpensForReading(directory + "/" + name + extension)) {
+        if (FileOpensForReading(directory + "/" + name + extension,
+                                (std::string(name) + extension).c_str())) {
             AppendExtension(name, extension);
             return;
         }
@@ -113,6 +123,7 @@ bool QX_BSP::LoadTextureImage(int j, char* name, bool fromDisk) {
                      : E_FAIL;
         }
         if (FAILED(hr)) {
+            if (fromDisk) kvFileProblem(name);
             kvErrorBox(
                 "Failure to load texture in QX_BSP.\nThe exe may be corrupt, or video mode too "
                 "aggressive.\n"

@@ -18,6 +18,12 @@ const char* const kLumpName[kBspLumpCount] = {
     "leaf brushes", "models", "brushes",  "brush sides", "vertices", "mesh vertices",
     "effects",  "faces",     "lightmaps", "light volumes", "visibility"};
 
+// " (offset 2011000, length 9000, file 2017172 bytes)"
+std::string LumpFigures(const BspLump& lump, std::size_t fileSize) {
+    return " (offset " + std::to_string(lump.offset) + ", length " + std::to_string(lump.length) +
+           ", file " + std::to_string(fileSize) + " bytes)";
+}
+
 std::string Describe(const char* what, long long index, const char* fault) {
     return std::string(what) + " " + std::to_string(index) + ": " + fault;
 }
@@ -34,21 +40,29 @@ bool RangeInside(long long first, long long count, long long total) {
 
 bool CheckLumps(ByteCursor file, BspFileLayout& layout, std::string& problem) {
     if (file.size() < static_cast<std::size_t>(kBspHeaderSize)) {
-        problem = "the file is shorter than the level header";
+        problem = "the file is shorter than the level header (" + std::to_string(file.size()) +
+                  " bytes, " + std::to_string(kBspHeaderSize) + " needed)";
         return false;
     }
     file.seek(8);
     for (int i = 0; i < kBspLumpCount; ++i) {
         BspLump& lump = layout.lumps[i];
         file.read(lump);
-        if (lump.offset < 0 || lump.length < 0 ||
-            !ByteCursor::RangeFits(file.size(), static_cast<std::uint64_t>(lump.offset),
+        if (lump.offset < 0 || lump.length < 0) {
+            problem = std::string(kLumpName[i]) + " lump has a negative offset or length" +
+                      LumpFigures(lump, file.size());
+            return false;
+        }
+        if (!ByteCursor::RangeFits(file.size(), static_cast<std::uint64_t>(lump.offset),
                                    static_cast<std::uint64_t>(lump.length))) {
-            problem = std::string("the ") + kLumpName[i] + " lump lies outside the file";
+            problem = std::string(kLumpName[i]) + " lump runs past the end of the file" +
+                      LumpFigures(lump, file.size());
             return false;
         }
         if (kLumpRecordSize[i] != 0 && lump.length % kLumpRecordSize[i] != 0) {
-            problem = std::string("the ") + kLumpName[i] + " lump does not hold whole records";
+            problem = std::string(kLumpName[i]) + " lump does not hold whole records (length " +
+                      std::to_string(lump.length) + ", records of " +
+                      std::to_string(kLumpRecordSize[i]) + " bytes)";
             return false;
         }
     }
@@ -73,6 +87,13 @@ bool CheckLumps(ByteCursor file, BspFileLayout& layout, std::string& problem) {
     if (layout.nNodes < 1) {
         problem = "the level has no nodes";
         return false;
+    }
+    // Without faces, vertices or mesh vertices there is nothing to draw and no buffer to make.
+    for (int i : {kLumpFaces, kLumpVertices, kLumpMeshVerts}) {
+        if (layout.lumps[i].length == 0) {
+            problem = std::string(kLumpName[i]) + " lump is empty";
+            return false;
+        }
     }
     return true;
 }
@@ -105,7 +126,7 @@ bool CheckVisibility(const ByteCursor& file, BspFileLayout& layout, std::string&
     return true;
 }
 
-bool CheckFaces(const ByteCursor& file, const BspFileLayout& layout, std::string& problem) {
+bool CheckFaces(const ByteCursor& file, BspFileLayout& layout, std::string& problem) {
     const ByteCursor faces = LumpCursor(file, layout, kLumpFaces);
     const ByteCursor meshVerts = LumpCursor(file, layout, kLumpMeshVerts);
     for (int i = 0; i < layout.nFaces; ++i) {
@@ -130,6 +151,10 @@ bool CheckFaces(const ByteCursor& file, const BspFileLayout& layout, std::string
             if (offset < 0 || offset >= face.numVertices) {
                 problem = Describe("face", i, "mesh-vertex offset outside the face's vertices");
                 return false;
+            }
+            if (offset > layout.maxMeshOffset) {
+                layout.maxMeshOffset = offset;
+                layout.maxMeshOffsetFace = i;
             }
         }
     }

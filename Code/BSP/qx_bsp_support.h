@@ -24,12 +24,17 @@ struct BspFileLayout {
     int nClusters = 0;         // 0 when the file has no visibility data
     int bytesPerCluster = 0;
     bool hasVisibility = false;
+    // The largest mesh-vertex offset a drawn face uses, and that face: offsets past 65535
+    // need 32-bit indices.
+    int maxMeshOffset = 0;
+    int maxMeshOffsetFace = -1;
 };
 
 // Checks everything the loader and the renderer later rely on: the header fits, every lump
 // lies inside the file and holds whole records, the counts fit the fixed tables, and every
 // index (textures, planes, node children, leaves, leaf faces, vertex and mesh-vertex ranges,
-// mesh-vertex offsets, clusters) is in range; the node tree has no cycle. On failure returns
+// mesh-vertex offsets, clusters) is in range; the node tree has no cycle; there are faces,
+// vertices and mesh vertices to draw. On failure returns
 // false and `problem` names the first fault found.
 bool ValidateBspFile(const void* data, std::size_t size, BspFileLayout& layout, std::string& problem);
 

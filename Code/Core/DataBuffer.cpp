@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Platform/system/FileProblem.h"
 #include "Platform/system/InputFile.h"
 #include "Platform/system/Resources.h"
 
@@ -24,6 +25,7 @@ const BYTE* CDataBuffer::LoadFromFile(const char* path) {
     try {
         block = std::make_unique_for_overwrite<BYTE[]>(size == 0 ? 1 : size);
     } catch (const std::bad_alloc&) {
+        SetFileProblem("is too large to hold in memory");
         return nullptr;
     }
     if (file.Read(block.get(), size) != size) return nullptr;

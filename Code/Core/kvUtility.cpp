@@ -1,10 +1,12 @@
 #include "Code/Core/kvUtility.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Platform/system/Cursor.h"
 #include "Platform/system/Debug.h"
 #include "Platform/system/DxErr.h"
+#include "Platform/system/FileProblem.h"
 #include "Platform/system/MessageBox.h"
 
 int g_debug_mode = 0;
@@ -87,4 +89,15 @@ void kvTrace(const char* tag, const char* file, const char* func, int line) {
     static char text[kLineBufferSize];
     EndCutLine(text, std::snprintf(text, sizeof text, "%s %s from %s at line %i\n", Text(tag), Text(func), Text(file), line));
     EmitLine(text, "Error writing to log file\n");
+}
+
+void kvFileProblem(const char* file, const char* reason) {
+    std::string why = reason ? std::string(reason) : TakeFileProblem();
+    if (why.empty()) why = "cannot be read";
+    static char line[kLineBufferSize];
+    EndCutLine(line, std::snprintf(line, sizeof line, "%s: %s\n", Text(file), why.c_str()));
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+    // The debugger output is standard error here, so the log file alone gets the copy.
+    if (g_debug_mode == 1) AppendToLogFile(line, "Error writing to log file!\n");
 }

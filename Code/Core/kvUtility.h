@@ -21,3 +21,9 @@ void kvErrorBox(const char* msg, HRESULT hr);
 void kvLogText(const char* a, const char* b, const char* c, const char* d, const char* e);
 // "tag function from file at line N\n".
 void kvTrace(const char* tag, const char* file, const char* func, int line);
+
+// The reason a file from outside (a level, a texture it names, the music, a path, a beat
+// script) cannot be used, as one line "file: reason" on standard error, always, so that the
+// viewer learns it without a log; with the debug switch the same line also goes to the log.
+// A null reason takes the one the platform's reader left (FileProblem).
+void kvFileProblem(const char* file, const char* reason = nullptr);

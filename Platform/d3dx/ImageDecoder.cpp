@@ -37,6 +37,6 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage& out, std::str
     if (StartsWith(cursor, kJpeg, sizeof kJpeg)) return DecodeJpeg(cursor, out, error);
     if (StartsWith(cursor, "BM", 2) || LooksLikeDib(cursor)) return DecodeBmp(cursor, out, error);
     if (DecodeTga(cursor, out, error)) return true;
-    error = "unrecognised image format (" + error + ")";
+    error = "not a JPEG, PNG, TGA, BMP or DDS image (unknown header)";
     return false;
 }

@@ -72,7 +72,7 @@ bool DecodeJpeg(ByteCursor data, DecodedImage& out, std::string& error) {
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         out.levels.clear();
-        error = std::string("JPEG: ") + errors.message;
+        error = std::string("not a readable JPEG image (") + errors.message + ")";
         return false;
     }
 

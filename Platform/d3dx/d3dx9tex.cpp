@@ -6,6 +6,7 @@
 
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/d3dx/TexturePlan.h"
+#include "Platform/system/FileProblem.h"
 #include "Platform/system/InputFile.h"
 #include "Platform/system/Resources.h"
 
@@ -119,7 +120,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (!device || !data || size == 0 || !texture) return D3DERR_INVALIDCALL;
     DecodedImage image;
     std::string error;
-    if (!DecodeImage(data, size, image, error)) return D3DXERR_INVALIDDATA;
+    if (!DecodeImage(data, size, image, error)) {
+        SetFileProblem(error);
+        return D3DXERR_INVALIDDATA;
+    }
     const TextureRequest request{width, height, mipLevels, format, filter, mipFilter, colorKey};
     return CreateFromImage(device, image, request, usage, pool, srcInfo, texture);
 }
@@ -140,7 +144,9 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR path, UINT
     if (!device || !path || !texture) return D3DERR_INVALIDCALL;
     InputFile file;
     DWORD size = 0;
-    if (!file.Open(path) || !file.Size(size) || size == 0 || size > kMaxImageFileBytes) {
+    if (!file.Open(path) || !file.Size(size)) return D3DXERR_INVALIDDATA;
+    if (size == 0 || size > kMaxImageFileBytes) {
+        SetFileProblem(size == 0 ? "is empty" : "is larger than the 256 MB an image may have");
         return D3DXERR_INVALIDDATA;
     }
     std::vector<BYTE> bytes(size);

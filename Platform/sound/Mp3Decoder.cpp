@@ -2,6 +2,7 @@
 
 #include <mpg123.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <mutex>
 
 #include "Platform/system/ByteCursor.h"
+#include "Platform/system/FileProblem.h"
+#include "Platform/system/InputFile.h"
 
 namespace sound {
 
@@ -95,9 +98,12 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::FromMemory(const void* data, std::size_t
 }
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::FromFile(const char* path, std::string& error) {
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    // Only a regular file opens, and never by waiting on it (a pipe without a writer).
+    const int fd = OpenRegularFileForReading(path);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!file) {
-        error = std::string("cannot open ") + (path ? path : "(null)");
+        if (fd >= 0) ::close(fd);
+        error = fd >= 0 ? "cannot be opened" : TakeFileProblem();
         return nullptr;
     }
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder());
@@ -126,6 +132,9 @@ bool Mp3Decoder::Open(std::unique_ptr<ByteSource> source, std::string& error) {
     // Every stream becomes 44.1 kHz stereo 16-bit, resampled or doubled from mono if need be.
     mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
     mpg123_param(m_handle, MPG123_FORCE_RATE, kOutputRate, 0.0);
+    // Damaged frames are skipped to the next good one however far it lies, as players do,
+    // instead of ending the track at the damage.
+    mpg123_param(m_handle, MPG123_RESYNC_LIMIT, -1, 0.0);
     mpg123_format_none(m_handle);
     if (mpg123_format(m_handle, kOutputRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK)
         return fail("unsupported output format");
@@ -164,6 +173,24 @@ std::size_t Mp3Decoder::Read(std::int16_t* out, std::size_t frames) {
     }
     const std::size_t whole = filled / kFrameBytes;
     return whole;
+}
+
+std::uint64_t Mp3Decoder::DamagedBytes() {
+    if (mpg123_seek(m_handle, 0, SEEK_SET) < 0) return 0;
+    // Walks the frame headers without decoding: bytes between the end of one frame and the
+    // start of the next are what the resync skipped.
+    std::uint64_t skipped = 0;
+    off_t expected = -1;
+    int code = MPG123_OK;
+    while ((code = mpg123_framebyframe_next(m_handle)) == MPG123_OK || code == MPG123_NEW_FORMAT) {
+        const off_t position = mpg123_framepos(m_handle);
+        size_t body = 0;
+        if (mpg123_framedata(m_handle, nullptr, nullptr, &body) != MPG123_OK) break;
+        if (expected >= 0 && position > expected) skipped += static_cast<std::uint64_t>(position - expected);
+        expected = position + 4 + static_cast<off_t>(body);
+    }
+    Seek(0);
+    return skipped;
 }
 
 bool Mp3Decoder::Seek(std::int64_t frame) {

@@ -32,6 +32,9 @@ public:
     std::size_t Read(std::int16_t* out, std::size_t frames);
     // Moves to the frame `frame` (clamped to the stream); the next Read starts exactly there.
     bool Seek(std::int64_t frame);
+    // Bytes of damage the decoder skips between good frames (a walk over the whole stream's
+    // headers, so only worth it when someone will be told); the next Read starts at 0.
+    std::uint64_t DamagedBytes();
     // Length of the whole stream in frames.
     std::int64_t LengthFrames() const { return m_length; }
 

@@ -30,10 +30,11 @@ std::unique_ptr<Stream> Stream::FromMemory(const void* data, std::size_t size, s
     return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
 }
 
-std::unique_ptr<Stream> Stream::FromFile(const char* path, std::string& error) {
-    if (!OutputReady(error)) return nullptr;
+std::unique_ptr<Stream> Stream::FromFile(const char* path, std::string& error, bool* fileFault) {
+    // The file is tried first, so that what is wrong with it is told even without an output.
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromFile(path, error);
-    if (!decoder) return nullptr;
+    if (fileFault) *fileFault = !decoder;
+    if (!decoder || !OutputReady(error)) return nullptr;
     return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
 }
 
@@ -129,6 +130,19 @@ std::uint32_t Stream::PositionMs() {
     const std::uint32_t ms = FramesToMs(frame);
     m_lastReportedMs = std::max(m_lastReportedMs, ms);
     return m_lastReportedMs;
+}
+
+bool Stream::HasEnded() {
+    if (!m_output) return false;
+    Output::Lock lock(m_output);
+    return DevicePositionFrames() >= LengthFrames();
+}
+
+std::uint64_t Stream::DamagedBytes() {
+    if (m_output) return 0;
+    const std::uint64_t skipped = m_decoder->DamagedBytes();
+    m_decoder->Seek(m_baseFrame);
+    return skipped;
 }
 
 std::uint32_t Stream::LengthMs() const { return FramesToMs(LengthFrames()); }

@@ -19,7 +19,9 @@ public:
     // Streams open only while a sound output is open (see Output::AnyOpen).
     static std::unique_ptr<Stream> FromMemory(const void* data, std::size_t size,
                                               std::string& error);
-    static std::unique_ptr<Stream> FromFile(const char* path, std::string& error);
+    // `fileFault`, when given, tells whether the failure lies with the file itself.
+    static std::unique_ptr<Stream> FromFile(const char* path, std::string& error,
+                                            bool* fileFault = nullptr);
     ~Stream();
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -36,6 +38,10 @@ public:
     std::uint32_t LengthMs() const;
     std::int64_t LengthFrames() const { return m_decoder->LengthFrames(); }
     bool IsPlaying() const { return m_output != nullptr; }
+    // True once a playing stream has been heard to its last frame.
+    bool HasEnded();
+    // Bytes of damage skipped between good frames (see Mp3Decoder); 0 while playing.
+    std::uint64_t DamagedBytes();
 
 private:
     friend class Output;

@@ -1,9 +1,14 @@
 #pragma once
 // A disk file opened for reading whole, closed when the object goes away. Only regular
 // files open: a directory, a pipe or a device named on the command line would otherwise
-// fail late or block the program.
+// fail late or block the program. Every failure leaves its reason in FileProblem.
 
 #include "Platform/system/Win32Types.h"
+
+// Opens `path` for reading when it is a regular file, without ever waiting on it (a pipe
+// with no writer would block a plain open). Returns a blocking descriptor, or -1 with the
+// reason set.
+int OpenRegularFileForReading(const char* path);
 
 class InputFile {
 public:

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 const char* const kCaptureUsage =
-    "Usage: capture [-b<level>] [-m<mp3>] [-t<beats>] [-c<camera path>] [-y<butterfly path>]\n"
+    "Usage: capture [-b<level>] [-m<mp3>] [-t<beats>] [-c<camera path>] [-y<butterfly path>] [-d]\n"
     "               [--size WxH] (--at SECONDS --png FILE [--warmup SECONDS] |\n"
     "               [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n"
     "       capture --effect NAME --at SECONDS --png FILE   (one effect alone, at its own size)\n"
@@ -47,7 +47,9 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         const auto value = [&]() -> const std::string& { return args[++i]; };
-        if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
+        if (arg.size() >= 2 && arg[0] == '-' && arg[1] == 'd') {
+            options.debug = true;  // the rest of the switch is ignored, as the demo does
+        } else if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
             std::string* file = nullptr;
             switch (arg[1]) {
                 case 'b': file = &options.level; break;

@@ -8,6 +8,8 @@
 struct CaptureOptions {
     // The show's own switches, glued to their file names as the demo takes them.
     std::string level, music, beats, cameraPath, butterflyPath;
+    // -d, as the demo takes it: the trace log "qx_log.txt" in the working directory.
+    bool debug = false;
     unsigned width = 640;
     unsigned height = 480;
     // One still: the moment and the PNG it goes to.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/Core/kvUtility.h"
 #include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
 #include "Tools/capture/EffectViewer.h"
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "capture: %s\n%s", error.c_str(), kCaptureUsage);
         return 2;
+    }
+    if (options->debug) {
+        g_debug_mode = 1;
+        kvResetLog();
     }
     for (const std::string* target : {&options->png, &options->video}) {
         if (target->empty() || CanWriteFileAt(*target, error)) continue;

@@ -5,9 +5,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +17,11 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
 #include "Platform/system/Window.h"
+#include "Code/BSP/MP3PlyBk.h"
+#include "Code/Core/kvUtility.h"
+#include "tests/Platform/sound/SoundFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnansweredFifo.h"
 
 namespace {
 
@@ -232,4 +238,114 @@ TEST(CameraSave, LongPathNameIsSavedUnderItsWholeName) {
         camera.m_bSaveOnExit = true;
     }
     EXPECT_EQ(ReadFile(path).size(), 2u * 5u * 12u);
+}
+
+namespace {
+
+std::string FileBytes(const std::vector<float>& floats) {
+    return std::string(reinterpret_cast<const char*>(floats.data()), floats.size() * sizeof(float));
+}
+
+}  // namespace
+
+// Beat scripts and paths from disk, each damaged by one change: refused with a reason line
+// naming the file (the loader then shows its box), or read with the bad numbers as 0 and a
+// log line; a pipe nobody writes to is refused, never waited on.
+TEST(CameraInit, DamagedScriptsAndPathsGiveTheirOutcome) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> nanPosition = PathFloats(5);
+    nanPosition[2 * 3] = nan;  // position point 2 = (nan, 7, 8)
+    std::vector<float> infTarget = PathFloats(5);
+    infTarget[15] = -inf;  // target point 0 = (-inf, 1001, 1002)
+    std::vector<float> nanInShortHalf(6, 0.0f);  // two halves of one point: never read
+    nanInShortHalf[1] = nan;
+    enum Kind { Written, Missing, Pipe };
+    const struct {
+        const char* what;
+        bool damagedIsPath;  // else the beat script is the damaged file
+        Kind kind;
+        std::string bytes;
+        HRESULT result;
+        std::string said;  // after "<file>"
+        float gap0, amp0, len0;  // the first beat row when read
+    } cases[] = {
+        {"script missing", false, Missing, "", E_FAIL, ": no such file\n", 0, 0, 0},
+        {"script is a pipe", false, Pipe, "", E_FAIL, ": is a pipe, not a file\n", 0, 0, 0},
+        {"nan amplitude", false, Written, "5 nan 1", S_OK, " row 1: a number that is not finite reads as 0\n",
+         5, 0, 1},
+        {"gap overflows", false, Written, "1e999 10 1", S_OK, " row 1: a number that is not finite reads as 0\n",
+         0, 10, 1},
+        {"infinite length", false, Written, "5 10 -inf", S_OK, " row 1: a number that is not finite reads as 0\n",
+         5, 10, 0},
+        {"path missing", true, Missing, "", E_FAIL, ": no such file\n", 0, 0, 0},
+        {"path is a pipe", true, Pipe, "", E_FAIL, ": is a pipe, not a file\n", 0, 0, 0},
+        {"nan position", true, Written, FileBytes(nanPosition), E_FAIL,
+         ": position point 2 is not a finite number (nan, 7, 8)\n", 0, 0, 0},
+        {"infinite target", true, Written, FileBytes(infTarget), E_FAIL,
+         ": target point 0 is not a finite number (-inf, 1001, 1002)\n", 0, 0, 0},
+        {"nan in a short half", true, Written, FileBytes(nanInShortHalf), S_OK, "", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir(true);
+        g_debug_mode = 1;
+        std::string beats = dir.write("beats.txt", "5 10 1");
+        const std::vector<float> good = PathFloats(5);
+        std::string path = dir.write("camera.path", FileBytes(good));
+        std::string& damaged = c.damagedIsPath ? path : beats;
+        damaged = dir.file("damaged");
+        std::unique_ptr<UnansweredFifo> pipe;
+        if (c.kind == Written) dir.write("damaged", c.bytes);
+        if (c.kind == Pipe) pipe = std::make_unique<UnansweredFifo>(damaged);
+
+        CCamera camera;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(camera.Init(beats.c_str(), path.c_str(), nullptr), c.result);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        g_debug_mode = 0;
+        if (pipe) {
+            EXPECT_FALSE(pipe->WasWaitedOn());
+        }
+        if (!c.said.empty()) {
+            EXPECT_NE(said.find(damaged + c.said), std::string::npos) << said;
+        }
+        if (c.said.empty()) {
+            EXPECT_EQ(said.find(damaged), std::string::npos) << said;
+        }
+        if (c.result == S_OK && !c.damagedIsPath) {
+            EXPECT_EQ(camera.m_beat.gap[0], c.gap0);
+            EXPECT_EQ(camera.m_beat.amp[0], c.amp0);
+            EXPECT_EQ(camera.m_beat.len[0], c.len0);
+        }
+    }
+}
+
+// A track shorter than the show: once it has ended, the beat follows the camera clock, as it
+// does without music, so beats after the track's end still bounce.
+TEST_F(VirtualClock, BeatFollowsTheCameraClockOnceTheMusicHasEnded) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::vector<std::uint8_t> track = fixture::SweepMp3(2.0);
+    TempDir dir;
+    const std::string musicFile = dir.write("short.mp3", std::string(track.begin(), track.end()));
+    const std::string beats = dir.write("beats.txt", "5 10 1");  // one bounce from 5 s to 6 s, +20 at 5.5 s
+    const std::vector<float> still(2 * 8 * 3, 0.0f);
+    const std::string path = dir.write("camera.path", FileBytes(still));
+    std::unique_ptr<CMP3Playback> music(kvCreateMusic(musicFile.c_str()));
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->m_pStream, nullptr);
+    CCamera camera;
+    ASSERT_EQ(camera.Init(beats.c_str(), path.c_str(), music.get()), S_OK);
+    ASSERT_EQ(music->Play(), 1);
+    camera.Start();
+    ClockAdvanceVirtual(1000);
+    camera.Update(0);
+    EXPECT_FLOAT_EQ(music->GetTime(), 1.0f) << "while the track plays its position is the beat's clock";
+    ClockAdvanceVirtual(4500);
+    camera.Update(0);
+    EXPECT_NEAR(camera.m_vBeatOffset.y, 20.0f, 1e-3f);
+    ClockAdvanceVirtual(1000);
+    camera.Update(0);
+    EXPECT_EQ(camera.m_vBeatOffset.y, 0.0f);
+    music->Stop();
 }

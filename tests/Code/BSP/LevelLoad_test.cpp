@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "Platform/system/Resources.h"
 #include "tests/Code/BSP/BspFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnansweredFifo.h"
 
 namespace {
 
@@ -81,14 +83,26 @@ protected:
         g_d3d_device = m_previous;
     }
 
-    bool Load(const BspFixture& fixture, float gamma) {
+    // The files of the five switches; an empty name means the good file written by Load.
+    struct Files {
+        std::string level, music, beats, camera, butterfly;
+    };
+
+    bool Load(const BspFixture& fixture, float gamma, Files files = {}) {
         const auto bytes = fixture.Bytes();
         const std::string level = m_dir.write("level.bsp", std::string(bytes.begin(), bytes.end()));
         const std::string beats = m_dir.write("beats.txt", "1000 0 1");
         const std::string path = m_dir.write("camera.path", std::string(96, '\0'));
+        const auto either = [](const std::string& given, const std::string& good) {
+            return given.empty() ? good : given;
+        };
+        files.level = either(files.level, level);
+        files.beats = either(files.beats, beats);
+        files.camera = either(files.camera, path);
+        files.butterfly = either(files.butterfly, path);
         m_level = std::make_unique<QX_BSP>();
-        return m_level->LoadBSP(level.c_str(), nullptr, beats.c_str(), path.c_str(), path.c_str(),
-                                gamma);
+        return m_level->LoadBSP(files.level.c_str(), files.music.empty() ? nullptr : files.music.c_str(),
+                                files.beats.c_str(), files.camera.c_str(), files.butterfly.c_str(), gamma);
     }
 
     TempDir m_dir{true};
@@ -155,4 +169,96 @@ TEST_F(LevelOnDevice, DestroyTwiceReleasesEverythingOnce) {
     EXPECT_EQ(m_level->m_textures[0], nullptr);
     EXPECT_EQ(m_level->m_pBeginRender, nullptr);
     m_level.reset();  // the destructor's Destroy finds only nulls
+}
+
+// A pipe nobody writes to, named by any switch or found as a texture, is refused at once: the
+// load ends by itself on that file's own path, with its reason on standard error.
+TEST_F(LevelOnDevice, PipesAreRefusedOnEachFilesOwnPath) {
+    std::filesystem::create_directories(m_dir.path() / "textures/test");
+    const struct {
+        const char* what;
+        std::string Files::*field;  // null: the pipe stands where a texture image would be
+        bool loads;
+        const char* box;
+    } cases[] = {
+        {"-b", &Files::level, false, "Failure to load the BSP Data."},
+        {"-m", &Files::music, true, "Failed to load the music."},
+        {"-t", &Files::beats, false, "Failure to init the Camera System."},
+        {"-c", &Files::camera, false, "Failure to init the Camera System."},
+        {"-y", &Files::butterfly, false, "Critical problem with Effect Dispatch."},
+        {"texture", nullptr, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.field ? m_dir.file("pipe") : "textures/test/wall.jpg";
+        UnansweredFifo pipe(c.field ? name : m_dir.file(name));
+        Files files;
+        if (c.field) files.*c.field = name;
+        ::testing::internal::CaptureStderr();
+        const bool loaded = Load(BspFixture::TwoRooms(), 1.0f, files);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(pipe.WasWaitedOn());
+        EXPECT_EQ(loaded, c.loads) << said;
+        EXPECT_NE(said.find(name + ": is a pipe, not a file\n"), std::string::npos) << said;
+        if (c.box) {
+            EXPECT_NE(said.find(c.box), std::string::npos) << said;
+        }
+        if (!c.field) {
+            EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[0]), 0x2040C0)) << "the substitute";
+        }
+        m_level.reset();
+    }
+}
+
+// A texture file that is not an image stops loading with the texture box and its reason.
+TEST_F(LevelOnDevice, TextureThatIsNotAnImageIsNamedWithItsReason) {
+    std::filesystem::create_directories(m_dir.path() / "textures/test");
+    const art::Bytes good = SolidJpeg(0x30C060);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"text", "not a picture at all", "not a JPEG, PNG, TGA, BMP or DDS image (unknown header)"},
+        {"cut JPEG", std::string(good.begin(), good.begin() + 40), "not a readable JPEG image ("},
+        {"empty", "", "is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dir.write("textures/test/wall.jpg", c.bytes);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Load(BspFixture::TwoRooms(), 1.0f));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("textures/test/wall.jpg: ") + c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("Failure to load texture in QX_BSP."), std::string::npos) << said;
+        m_level.reset();
+    }
+}
+
+// Mesh-vertex offsets past 65535 are kept whole in 32-bit indices; a level that fits keeps
+// 16-bit ones.
+TEST_F(LevelOnDevice, FacesPastSixtyFiveThousandVerticesUseWholeIndices) {
+    const auto indexFormat = [](IDirect3DIndexBuffer9* buffer) {
+        D3DINDEXBUFFER_DESC desc{};
+        buffer->GetDesc(&desc);
+        return desc.Format;
+    };
+    ASSERT_TRUE(Load(BspFixture::TwoRooms(), 1.0f));
+    EXPECT_EQ(indexFormat(m_level->m_pIB), D3DFMT_INDEX16);
+
+    BspFixture big = BspFixture::TwoRooms();
+    // The second room's quad gets 70000 vertices; its two triangles use the last four.
+    const std::vector<BspVertex> quad(big.vertices.begin() + 4, big.vertices.end());
+    big.vertices.resize(4 + 70000, quad[0]);
+    std::copy(quad.begin(), quad.end(), big.vertices.end() - 4);
+    big.faces[1].numVertices = 70000;
+    for (int i = 0; i < 6; ++i) big.meshVerts[6 + static_cast<std::size_t>(i)] += 69996;
+    ASSERT_TRUE(Load(big, 1.0f));
+    ASSERT_EQ(indexFormat(m_level->m_pIB), D3DFMT_INDEX32);
+    void* locked = nullptr;
+    ASSERT_EQ(m_level->m_pIB->Lock(0, 0, &locked, D3DLOCK_READONLY), S_OK);
+    std::vector<std::uint32_t> indices(12);
+    std::memcpy(indices.data(), locked, 48);
+    m_level->m_pIB->Unlock();
+    EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 69996, 69997, 69998, 69996, 69998, 69999}));
 }

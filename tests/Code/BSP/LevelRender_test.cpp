@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Content/Level/SampleLevels.h"
 #include "Platform/system/Resources.h"
 #include "Tools/showrun/ShowRunner.h"
+#include "tests/Code/BSP/BspFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -179,4 +181,48 @@ TEST_F(GalleryLevel, NearPlaneComesInOnlyBetweenSeventeenAndNineteenSeconds) {
     EXPECT_NE(wall, kClearGrey);
     EXPECT_NE(before.At(160, 120) & 0xFFFFFF, wall);
     EXPECT_NE(after.At(160, 120) & 0xFFFFFF, wall);
+}
+
+// A face whose mesh vertices pass 65535 is drawn from whole 32-bit indices: the same quad,
+// reached through offsets past 65535, draws exactly what the 16-bit level draws.
+TEST(WholeIndices, FaceBeyondSixtyFiveThousandVerticesDrawsItsOwnTriangles) {
+    const art::Bytes notex = art::EncodeJpeg(art::Image(16, 16, art::Hex(0x40A0E0)), 95);
+    RegisterStoreItem(RT_RCDATA, "NOTEX.JPG", notex.data(), static_cast<DWORD>(notex.size()));
+    // The second face, the one given 70000 vertices below, is moved in front as seen from +y.
+    BspFixture small = BspFixture::TwoRooms();
+    for (std::size_t v = 0; v < small.vertices.size(); ++v) small.vertices[v].position[1] = v < 4 ? -32.0f : 32.0f;
+    BspFixture big = small;
+    const std::vector<BspVertex> quad(big.vertices.begin() + 4, big.vertices.end());
+    big.vertices.resize(4 + 70000, quad[0]);
+    std::copy(quad.begin(), quad.end(), big.vertices.end() - 4);
+    big.faces[1].numVertices = 70000;
+    for (int i = 6; i < 12; ++i) big.meshVerts[static_cast<std::size_t>(i)] += 69996;
+
+    std::vector<ArgbImage> frames;
+    for (const BspFixture* fixture : {&small, &big}) {
+        TempDir dir(true);
+        const auto bytes = fixture->Bytes();
+        const std::string level = dir.write("level.bsp", std::string(bytes.begin(), bytes.end()));
+        const std::string beats = dir.write("beats.txt", "1000 0 1");
+        // From outside the rooms, facing both quads along the file's y axis.
+        const std::string path = dir.write("camera.path", PathFileBytes(RenderSpace(32, 100, 32), RenderSpace(32, 0, 32)));
+        ShowFiles files;
+        files.level = level.c_str();
+        files.beats = beats.c_str();
+        files.cameraPath = path.c_str();
+        files.butterflyPath = path.c_str();
+        ShowOptions options;
+        options.width = 160;
+        options.height = 120;
+        ShowRunner show;
+        const HRESULT hr = show.Open(files, options);
+        if (hr == E_NOTIMPL) GTEST_SKIP() << "no headless device";
+        ASSERT_EQ(hr, S_OK);
+        show.Level().m_bDrawEverything = true;
+        frames.emplace_back();
+        ASSERT_EQ(show.RenderFrame(2.0f, &frames.back()), S_OK);
+        EXPECT_EQ(show.Level().m_b32BitIndices, fixture == &big);
+    }
+    EXPECT_GT(CountLitPixels(frames[0]), static_cast<int>(frames[0].pixels.size() / 20));
+    EXPECT_EQ(CountDifferentPixels(frames[0], frames[1]), 0);
 }

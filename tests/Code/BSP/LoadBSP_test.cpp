@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,25 +12,38 @@
 #include "Code/Core/kvUtility.h"
 #include "tests/Code/BSP/BspFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnansweredFifo.h"
 
 namespace {
 
 struct LoadOutcome {
     bool loaded;
-    std::string boxes;  // what the error boxes showed
+    std::string said;  // standard error: the error boxes and the reason lines
     std::string log;
+    bool waitedOnPipe = false;
 };
 
-LoadOutcome LoadLevelFile(const std::string& bytes, bool writeFile = true) {
+enum class FileKind { Written, Missing, Pipe, Folder };
+
+// Loads a level from `bytes` written to "level.bsp", or from a name that is missing, a pipe
+// nobody writes to, or a folder. `path` receives the name given to the loader.
+LoadOutcome LoadLevelFile(const std::string& bytes, FileKind kind = FileKind::Written,
+                          std::string* path = nullptr) {
     TempDir dir(true);
     const int previousDebug = g_debug_mode;
     g_debug_mode = 1;
     kvResetLog();
-    const std::string path = writeFile ? dir.write("level.bsp", bytes) : dir.file("missing.bsp");
+    const std::string name = dir.file("level.bsp");
+    std::unique_ptr<UnansweredFifo> pipe;
+    if (kind == FileKind::Written) dir.write("level.bsp", bytes);
+    if (kind == FileKind::Pipe) pipe = std::make_unique<UnansweredFifo>(name);
+    if (kind == FileKind::Folder) std::filesystem::create_directory(name);
+    if (path) *path = name;
     auto level = std::make_unique<QX_BSP>();
     ::testing::internal::CaptureStderr();
-    const bool loaded = level->LoadBSP(path.c_str(), nullptr, nullptr, nullptr, nullptr, 1.0f);
+    const bool loaded = level->LoadBSP(name.c_str(), nullptr, nullptr, nullptr, nullptr, 1.0f);
     LoadOutcome outcome{loaded, ::testing::internal::GetCapturedStderr(), ""};
+    outcome.waitedOnPipe = pipe && pipe->WasWaitedOn();
     EXPECT_EQ(level->m_pVerts, nullptr);
     EXPECT_EQ(level->m_pFace, nullptr);
     level.reset();
@@ -46,63 +60,104 @@ std::string Bytes(const BspFixture& fixture) {
 const char* const kFailureBox =
     "Failure to load the BSP Data.\nExe is corrupted or manual switches are set wrong.";
 
-}  // namespace
-
-TEST(LoadBSP, MissingFileShowsTheLevelFailureBox) {
-    const LoadOutcome outcome = LoadLevelFile("", false);
-    EXPECT_FALSE(outcome.loaded);
-    EXPECT_NE(outcome.boxes.find(kFailureBox), std::string::npos) << outcome.boxes;
-    EXPECT_NE(outcome.log.find("Loading bsp from disk\n"), std::string::npos);
-    EXPECT_NE(outcome.log.find("Could not find BSP Data file!\n"), std::string::npos);
+std::string WithLump(std::string bytes, int lump, std::int32_t offset, std::int32_t length) {
+    std::memcpy(bytes.data() + 8 + lump * 8, &offset, 4);
+    std::memcpy(bytes.data() + 8 + lump * 8 + 4, &length, 4);
+    return bytes;
 }
 
-TEST(LoadBSP, DamagedFilesAreRefusedBeforeAnythingIsBuilt) {
+std::int32_t LumpField(const std::string& bytes, int lump, int field) {
+    std::int32_t value = 0;
+    std::memcpy(&value, bytes.data() + 8 + lump * 8 + field * 4, 4);
+    return value;
+}
+
+}  // namespace
+
+// Every level file that cannot be used gets the level's own box, the log's account and one
+// plain line on standard error naming the file and the fault; nothing of it is kept, and a
+// pipe nobody writes to is refused at once rather than waited on.
+TEST(LoadBSP, DamagedFilesAreRefusedWithTheirReasonBeforeAnythingIsBuilt) {
+    const std::string good = Bytes(BspFixture::TwoRooms());
+    const std::string size = std::to_string(good.size());
+    const std::int32_t facesOffset = LumpField(good, kLumpFaces, 0);
+    const std::int32_t facesLength = LumpField(good, kLumpFaces, 1);
+    const auto pastEnd = static_cast<std::int32_t>(good.size()) - facesLength + 100;
     const struct {
         const char* what;
+        FileKind kind;
         std::string bytes;
-        const char* logged;
+        std::string reason;  // the line on standard error after "<file>: "
+        const char* logged;  // what the log adds, besides the reason line
     } cases[] = {
-        {"header cut short", Bytes(BspFixture::TwoRooms()).substr(0, 100),
-         "shorter than the level header"},
-        {"faces cut mid-record",
-         [] {
-             std::string b = Bytes(BspFixture::TwoRooms());
-             std::int32_t length = 0;
-             std::memcpy(&length, b.data() + 8 + kLumpFaces * 8 + 4, 4);
-             length -= 1;
-             std::memcpy(b.data() + 8 + kLumpFaces * 8 + 4, &length, 4);
-             return b;
-         }(),
-         "faces lump does not hold whole records"},
-        {"texture index past the table",
+        {"missing", FileKind::Missing, "", "no such file", "Could not find BSP Data file!"},
+        {"a pipe", FileKind::Pipe, "", "is a pipe, not a file", "Could not find BSP Data file!"},
+        {"a folder", FileKind::Folder, "", "is a folder, not a file", "Could not find BSP Data file!"},
+        {"header cut short", FileKind::Written, good.substr(0, 100),
+         "the file is shorter than the level header (100 bytes, 144 needed)", "The BSP Data is damaged: "},
+        {"faces cut mid-record", FileKind::Written, WithLump(good, kLumpFaces, facesOffset, facesLength - 1),
+         "faces lump does not hold whole records (length " + std::to_string(facesLength - 1) +
+             ", records of 104 bytes)",
+         "The BSP Data is damaged: "},
+        {"faces past the end", FileKind::Written, WithLump(good, kLumpFaces, pastEnd, facesLength),
+         "faces lump runs past the end of the file (offset " + std::to_string(pastEnd) + ", length " +
+             std::to_string(facesLength) + ", file " + size + " bytes)",
+         "The BSP Data is damaged: "},
+        {"negative lump length", FileKind::Written, WithLump(good, kLumpPlanes, 144, -16),
+         "planes lump has a negative offset or length (offset 144, length -16, file " + size + " bytes)",
+         "The BSP Data is damaged: "},
+        {"empty faces", FileKind::Written, WithLump(good, kLumpFaces, facesOffset, 0), "faces lump is empty",
+         "The BSP Data is damaged: "},
+        {"empty vertices", FileKind::Written,
+         WithLump(good, kLumpVertices, LumpField(good, kLumpVertices, 0), 0), "vertices lump is empty",
+         "The BSP Data is damaged: "},
+        {"empty mesh vertices", FileKind::Written,
+         WithLump(good, kLumpMeshVerts, LumpField(good, kLumpMeshVerts, 0), 0), "mesh vertices lump is empty",
+         "The BSP Data is damaged: "},
+        {"texture index past the table", FileKind::Written,
          [] {
              BspFixture f = BspFixture::TwoRooms();
              f.faces[1].texture = 2;
              return Bytes(f);
          }(),
-         "face 1: texture index out of range"},
-        {"mesh vertex outside its face",
+         "face 1: texture index out of range", "The BSP Data is damaged: "},
+        {"mesh vertex outside its face", FileKind::Written,
          [] {
              BspFixture f = BspFixture::TwoRooms();
              f.meshVerts[3] = 4;
              return Bytes(f);
          }(),
-         "mesh-vertex offset outside the face's vertices"},
-        {"node child loops back to the root",
+         "face 0: mesh-vertex offset outside the face's vertices", "The BSP Data is damaged: "},
+        {"node child loops back to the root", FileKind::Written,
          [] {
              BspFixture f = BspFixture::TwoRooms();
              f.nodes[0].back = 0;
              return Bytes(f);
          }(),
-         "node 0: child out of range"},
+         "node 0: child out of range or the tree has a cycle", "The BSP Data is damaged: "},
     };
     for (const auto& c : cases) {
-        const LoadOutcome outcome = LoadLevelFile(c.bytes);
-        EXPECT_FALSE(outcome.loaded) << c.what;
-        EXPECT_NE(outcome.boxes.find(kFailureBox), std::string::npos)
-            << c.what << ": " << outcome.boxes;
-        EXPECT_NE(outcome.log.find(std::string("The BSP Data is damaged: ")), std::string::npos)
-            << c.what;
-        EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << c.what << ": " << outcome.log;
+        SCOPED_TRACE(c.what);
+        std::string path;
+        const LoadOutcome outcome = LoadLevelFile(c.bytes, c.kind, &path);
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_FALSE(outcome.waitedOnPipe);
+        EXPECT_NE(outcome.said.find(kFailureBox), std::string::npos) << outcome.said;
+        // One line, before the box: the file and the reason.
+        const std::string line = path + ": " + c.reason + "\n";
+        EXPECT_NE(outcome.said.find(line), std::string::npos) << outcome.said;
+        EXPECT_LT(outcome.said.find(line), outcome.said.find(kFailureBox));
+        EXPECT_NE(outcome.log.find(line), std::string::npos) << outcome.log;
+        EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << outcome.log;
     }
+}
+
+TEST(LoadBSP, MissingFileLogsWhereItLookedAndTheReasonOnlyOnce) {
+    std::string path;
+    const LoadOutcome outcome = LoadLevelFile("", FileKind::Missing, &path);
+    EXPECT_NE(outcome.log.find("Loading bsp from disk\n"), std::string::npos);
+    const std::string line = path + ": no such file\n";
+    const std::size_t first = outcome.said.find(line);
+    ASSERT_NE(first, std::string::npos) << outcome.said;
+    EXPECT_EQ(outcome.said.find(line, first + 1), std::string::npos) << "the reason is said once";
 }

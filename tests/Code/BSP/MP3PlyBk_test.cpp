@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "Code/Core/kvUtility.h"
+#include "Platform/sound/Stream.h"
 #include "Platform/system/Clock.h"
 #include "Platform/system/Resources.h"
 #include "tests/Platform/sound/SoundFixture.h"
+#include "tests/support/UnansweredFifo.h"
 
 namespace {
 
@@ -70,28 +72,67 @@ TEST(MP3Playback, TrackThatCannotOpenIsLoggedAndWarnedAndTheShowGoesOnSilently) 
         << "a track is embedded already";
     const std::string text = "218.7\t4\t0.45";
     const std::string notMp3 = WriteTempFile("havrenna_not_an.mp3", text.data(), text.size());
+    const std::string folder = (std::filesystem::temp_directory_path() / "havrenna_music_folder.mp3").string();
+    std::filesystem::create_directories(folder);
+    UnansweredFifo pipe((std::filesystem::temp_directory_path() / "havrenna_music_pipe.mp3").string());
+    const char* const kOpenFailure = "Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())\n";
     const struct {
         const char* file;
         const char* logLine;
+        const char* reason;  // the line on standard error after "<file>: "; null: none
     } cases[] = {
-        {nullptr, "MP3PlyBk.cpp - fmod not found\n"},
-        {"/nonexistent/zeltin.mp3",
-         "Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())\n"},
-        {notMp3.c_str(), "Failure opening fmod stream,FMOD_ErrorString(FSOUND_GetError())\n"},
+        {nullptr, "MP3PlyBk.cpp - fmod not found\n", nullptr},
+        {"/nonexistent/zeltin.mp3", kOpenFailure, "no such file\n"},
+        {notMp3.c_str(), kOpenFailure, ""},  // the decoder says what it found
+        {folder.c_str(), kOpenFailure, "is a folder, not a file\n"},
+        {pipe.path().c_str(), kOpenFailure, "is a pipe, not a file\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "embedded");
         MusicLog log;
         std::unique_ptr<CMP3Playback> music(kvCreateMusic(c.file));
         const std::string said = log.Take();
         ASSERT_NE(music, nullptr);
         EXPECT_NE(said.find(c.logLine), std::string::npos) << said;
+        if (c.reason) {
+            EXPECT_NE(said.find(std::string(c.file) + ": " + c.reason), std::string::npos) << said;
+        }
         EXPECT_NE(said.find(kLoadWarning), std::string::npos) << said;
         EXPECT_EQ(music->m_pStream, nullptr);
         EXPECT_EQ(music->Play(), 0);
         EXPECT_EQ(music->GetTime(), 0.0f);
         EXPECT_EQ(music->Stop(), 0);
     }
+    EXPECT_FALSE(pipe.WasWaitedOn());
     std::remove(notMp3.c_str());
+    std::filesystem::remove(folder);
+    ClockUseReal();
+}
+
+// A music file with damaged frames in the middle plays to its end; with -d the log says once
+// how much was skipped.
+TEST(MP3Playback, DamagedFramesAreSkippedAndTheTrackPlaysOn) {
+    ClockUseVirtual(0);
+    std::vector<std::uint8_t> bytes = Track();
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 4000; ++i) bytes[i] = 0;
+    const std::string path = WriteTempFile("havrenna_damaged.mp3", bytes.data(), bytes.size());
+    MusicLog log;
+    std::unique_ptr<CMP3Playback> music(kvCreateMusic(path.c_str()));
+    const std::string said = log.Take();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->m_pStream, nullptr) << said;
+    const std::string skipped = path + ": skipped ";
+    const std::size_t at = said.find(skipped);
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(skipped, at + 1), std::string::npos) << "said once";
+    EXPECT_NE(said.find(" bytes of damaged frames; the music plays on past them\n", at), std::string::npos);
+    EXPECT_GT(music->m_pStream->LengthMs(), static_cast<std::uint32_t>(kTrackSeconds * 1000) - 300)
+        << "the sound after the damage is still there";
+    ASSERT_EQ(music->Play(), 1);
+    ClockAdvanceVirtual(3500);
+    EXPECT_FLOAT_EQ(music->GetTime(), 3.5f);
+    music->Stop();
+    std::remove(path.c_str());
     ClockUseReal();
 }
 
@@ -124,9 +165,13 @@ TEST(MP3Playback, PlaysSeeksAndStopsTheEmbeddedTrack) {
     EXPECT_FLOAT_EQ(music->GetTime(), 3.25f);
     music->Seek(-500);
     EXPECT_EQ(music->GetTime(), 0.0f);
+    ClockAdvanceVirtual(3999);
+    EXPECT_FLOAT_EQ(music->GetTime(), 3.999f);
+    ClockAdvanceVirtual(1);
+    EXPECT_EQ(music->GetTime(), 0.0f) << "a track that has ended reads as no music";
     ClockAdvanceVirtual(60000);
-    EXPECT_FLOAT_EQ(music->GetTime(), static_cast<float>(kTrackSeconds))
-        << "the position stops at the end";
+    EXPECT_EQ(music->GetTime(), 0.0f);
+    EXPECT_EQ(music->m_bPlaying, 1);
 
     EXPECT_EQ(music->Stop(), 0);
     EXPECT_EQ(music->m_bPlaying, 0);

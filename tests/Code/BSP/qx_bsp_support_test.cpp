@@ -224,8 +224,11 @@ TEST(ValidateBspFile, LumpsOutsideTheFileAndTruncatedFilesAreRefused) {
     const struct {
         int lump;
         std::int32_t offset, length;
-    } lumps[] = {{kLumpFaces, 0, 1 << 30}, {kLumpVertices, -4, 44}, {kLumpNodes, 0x7fffffff, 36},
-                 {kLumpEntities, 8, -1}};
+        const char* problem;
+    } lumps[] = {{kLumpFaces, 0, 1 << 30, "faces lump runs past the end of the file (offset 0, length 1073741824, file "},
+                 {kLumpVertices, -4, 44, "vertices lump has a negative offset or length (offset -4, length 44, file "},
+                 {kLumpNodes, 0x7fffffff, 36, "nodes lump runs past the end of the file (offset 2147483647, length 36, "},
+                 {kLumpEntities, 8, -1, "entities lump has a negative offset or length (offset 8, length -1, "}};
     for (const auto& l : lumps) {
         auto bytes = good;
         BspLump lump{l.offset, l.length};
@@ -233,7 +236,7 @@ TEST(ValidateBspFile, LumpsOutsideTheFileAndTruncatedFilesAreRefused) {
         BspFileLayout layout;
         std::string problem;
         EXPECT_FALSE(ValidateBspFile(bytes.data(), bytes.size(), layout, problem)) << l.lump;
-        EXPECT_NE(problem.find("outside the file"), std::string::npos) << problem;
+        EXPECT_EQ(problem.rfind(l.problem, 0), 0u) << problem;
     }
     // Every shorter prefix of the file is refused without reading past it.
     for (std::size_t size = 0; size < good.size(); size += 7) {

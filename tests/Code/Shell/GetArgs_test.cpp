@@ -84,6 +84,48 @@ TEST_F(GetArgsTest, CommandLinesGiveNamesDebugOrFailure) {
     }
 }
 
+// Arguments the shell split are one token each: blanks belong to the name, and every other
+// rule (letters, glued values, the later switch winning, anything else refused) holds.
+TEST_F(GetArgsTest, EachProgramArgumentIsOneToken) {
+    const struct {
+        std::vector<std::string> args;
+        HRESULT result;
+        std::array<const char*, 5> names;
+        int debug;
+    } cases[] = {
+        {{"-b/home/me/My Levels/hall.bsp"}, S_OK, {"/home/me/My Levels/hall.bsp"}, 0},
+        {{"-mtrack one.mp3", "-d", "-ttab\there.txt"}, S_OK, {nullptr, "track one.mp3", "tab\there.txt"}, 1},
+        {{"-ca b", "-cc d"}, S_OK, {nullptr, nullptr, nullptr, "c d"}, 0},
+        {{"-y"}, S_OK, {nullptr, nullptr, nullptr, nullptr, ""}, 0},
+        {{}, S_OK, {}, 0},
+        {{"-b a.bsp"}, S_OK, {" a.bsp"}, 0},
+        {{"-ba.bsp", " -d"}, E_FAIL, {}, 0},
+        {{""}, E_FAIL, {}, 0},
+        {{"hall.bsp"}, E_FAIL, {}, 0},
+        {{"-x y"}, E_FAIL, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        g_debug_mode = 0;
+        std::vector<std::vector<char>> storage;
+        std::vector<char*> tokens;
+        for (const std::string& a : c.args) storage.emplace_back(a.c_str(), a.c_str() + a.size() + 1);
+        for (auto& a : storage) tokens.push_back(a.data());
+        std::array<char*, 5> out{};
+        EXPECT_EQ(GetArgTokens(static_cast<int>(tokens.size()), tokens.data(), &out[0], &out[1], &out[2], &out[3],
+                               &out[4]),
+                  c.result);
+        if (c.result != S_OK) continue;
+        EXPECT_EQ(g_debug_mode, c.debug);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(out[i] != nullptr, c.names[i] != nullptr) << "name " << i;
+            if (c.names[i]) {
+                EXPECT_STREQ(out[i], c.names[i]) << "name " << i;
+            }
+        }
+    }
+}
+
 TEST_F(GetArgsTest, DebugRunListsTheFiveNamesWithNullForAbsentOnes) {
     TempDir dir(true);
     ::testing::internal::CaptureStderr();

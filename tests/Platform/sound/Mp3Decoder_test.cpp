@@ -172,29 +172,55 @@ TEST(Mp3Decoder, RefusesWhatIsNotAnMp3StreamWithAReason) {
     }
     std::string error;
     EXPECT_EQ(sound::Mp3Decoder::FromFile("/nonexistent/zeltin.mp3", error), nullptr);
-    EXPECT_NE(error.find("/nonexistent/zeltin.mp3"), std::string::npos);
+    EXPECT_EQ(error, "no such file");
 }
 
-// A damaged stream decodes what it can and ends; it never reads outside its block or hangs.
-TEST(Mp3Decoder, DamagedStreamsDecodeWhatTheyCanAndEnd) {
+// A damaged stream plays on past its damage, as players do, and ends; it never reads outside
+// its block or hangs. Each row is the good stream with one change.
+TEST(Mp3Decoder, DamagedStreamsPlayOnPastTheDamageAndEnd) {
     const std::vector<std::uint8_t>& good = Sweep();
-    std::vector<std::vector<std::uint8_t>> damaged;
-    damaged.emplace_back(good.begin(),
-                         good.begin() + static_cast<long>(good.size() / 2));  // cut short
-    damaged.push_back(good);
-    for (std::size_t i = good.size() / 3; i < good.size() / 3 + 3000; ++i)
-        damaged.back()[i] ^= 0x5A;  // garbled middle
-    damaged.push_back(good);
-    for (std::size_t i = 0; i < 200; ++i) damaged.back()[i] = 0;  // information frame wiped
-    for (const auto& bytes : damaged) {
+    const auto garbled = [&](std::size_t from, std::size_t count) {
+        std::vector<std::uint8_t> bytes = good;
+        for (std::size_t i = from; i < from + count; ++i) bytes[i] ^= 0x5A;
+        return bytes;
+    };
+    std::vector<std::uint8_t> zeroed = good;
+    std::fill(zeroed.begin() + static_cast<long>(good.size() / 2), zeroed.begin() + static_cast<long>(good.size() / 2 + 5000), 0);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        double minSeconds;  // at least this much sound comes out
+        bool damaged;       // the decoder counts bytes it skipped
+    } cases[] = {
+        {"intact", good, kSeconds, false},
+        {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+         kSeconds / 2 - 0.1, false},
+        {"information frame wiped", [&] {
+             std::vector<std::uint8_t> bytes = good;
+             std::fill(bytes.begin(), bytes.begin() + 200, 0);
+             return bytes;
+         }(), kSeconds - 0.05, false},
+        {"garbled middle", garbled(good.size() / 3, 3000), kSeconds - 0.2, true},
+        {"zeroed middle", zeroed, kSeconds - 0.3, true},
+        {"three garbled places", [&] {
+             std::vector<std::uint8_t> bytes = good;
+             for (std::size_t at : {good.size() / 5, good.size() / 2, good.size() * 4 / 5})
+                 for (std::size_t i = at; i < at + 1500; ++i) bytes[i] ^= 0xA5;
+             return bytes;
+         }(), kSeconds - 0.4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string error;
-        auto decoder = sound::Mp3Decoder::FromMemory(bytes.data(), bytes.size(), error);
-        if (!decoder) {
-            EXPECT_FALSE(error.empty());
-            continue;
-        }
+        auto decoder = sound::Mp3Decoder::FromMemory(c.bytes.data(), c.bytes.size(), error);
+        ASSERT_NE(decoder, nullptr) << error;
+        EXPECT_EQ(decoder->DamagedBytes() > 0, c.damaged);
         const std::vector<std::int16_t> pcm = ReadAll(*decoder);
-        EXPECT_LE(static_cast<std::int64_t>(pcm.size() / 2), decoder->LengthFrames() + 1152);
+        const auto frames = static_cast<std::int64_t>(pcm.size() / 2);
+        EXPECT_GE(frames, static_cast<std::int64_t>(c.minSeconds * sound::kOutputRate));
+        EXPECT_GE(decoder->LengthFrames(), static_cast<std::int64_t>(c.minSeconds * sound::kOutputRate));
+        // A damaged frame may count differently in the header scan and in the decoding.
+        EXPECT_LE(frames, decoder->LengthFrames() + 4 * 1152);
         EXPECT_TRUE(decoder->Seek(decoder->LengthFrames() / 2));
     }
 }

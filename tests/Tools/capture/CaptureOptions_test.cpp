@@ -29,6 +29,14 @@ TEST(CaptureOptions, StillAndRunsAreReadWithTheShowsSwitches) {
     EXPECT_EQ(run->fps, 25u);
     EXPECT_EQ(run->video, "end.mp4");
     EXPECT_EQ(run->music, "track.mp3");
+    EXPECT_FALSE(run->debug);
+
+    // Each argument is one switch: a name with blanks stays whole; -d turns the log on.
+    const auto spaced = Parse({"-b/home/me/My Levels/hall.bsp", "-d", "--at", "1", "--png", "a b.png"});
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ(spaced->level, "/home/me/My Levels/hall.bsp");
+    EXPECT_TRUE(spaced->debug);
+    EXPECT_EQ(spaced->png, "a b.png");
 }
 
 TEST(CaptureOptions, ParticleProgramFromDiskIsShownLikeAnEffect) {
