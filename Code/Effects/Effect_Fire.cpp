@@ -128,17 +128,8 @@ void Effect_Fire::Blur() {
 }
 
 HRESULT Effect_Fire::Draw() {
-    IDirect3DDevice9* device = g_d3d_device;
-    m_pBeginRender->Apply();
-    const HRESULT hr = device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
-    if (FAILED(hr)) {
-        kvLog("Effect_Fire::Render Failed to clear device", 0);
-        m_pEndRender->Apply();
-        return hr;
-    }
-    device->SetTexture(0, m_pTexture);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, m_quad, sizeof(CanvasVertex));
-    m_pEndRender->Apply();
+    const HRESULT hr = DrawCanvas(m_pBeginRender, m_pEndRender, m_pTexture, m_quad);
+    if (FAILED(hr)) kvLog("Effect_Fire::Render Failed to clear device", 0);
     return hr;
 }
 

@@ -44,3 +44,16 @@ HRESULT UploadCanvas(IDirect3DTexture9* texture, DWORD lockFlags, const BYTE* ca
     }
     return texture->UnlockRect(0);
 }
+
+HRESULT DrawCanvas(IDirect3DStateBlock9* beginRender, IDirect3DStateBlock9* endRender, IDirect3DTexture9* texture,
+                   const CanvasVertex (&quad)[4]) {
+    IDirect3DDevice9* device = g_d3d_device;
+    beginRender->Apply();
+    const HRESULT hr = device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+    if (SUCCEEDED(hr)) {
+        device->SetTexture(0, texture);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(CanvasVertex));
+    }
+    endRender->Apply();
+    return hr;
+}

@@ -40,3 +40,9 @@ HRESULT CreateCanvasTexture(UINT size, bool dynamic, IDirect3DTexture9** texture
 // failed lock is returned at once and the texture keeps its old content.
 HRESULT UploadCanvas(IDirect3DTexture9* texture, DWORD lockFlags, const BYTE* canvas, UINT width, UINT height,
                      const D3DCOLOR* palette);
+
+// One frame of a palette effect: its begin-render block, a black clear of the target, the
+// canvas texture stretched over it, its end-render block. A failed clear skips the drawing
+// (the end-render block still runs) and is returned for the effect to report.
+HRESULT DrawCanvas(IDirect3DStateBlock9* beginRender, IDirect3DStateBlock9* endRender, IDirect3DTexture9* texture,
+                   const CanvasVertex (&quad)[4]);
