@@ -31,6 +31,9 @@ HRESULT ReadBackBuffer(IDirect3DDevice9* device, ArgbImage* image);
 // Reads any render-target surface (the back buffer, or level 0 of a render-target texture).
 HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image);
 
+// Reads level 0 of a texture that a device draws into or fills (an effect's target).
+HRESULT ReadTexture(IDirect3DTexture9* texture, ArgbImage* image);
+
 // Writes the image as an 8-bit RGBA PNG file.
 HRESULT WritePng(const ArgbImage& image, const std::string& path);
 

@@ -35,6 +35,16 @@ HRESULT ReadBackBuffer(IDirect3DDevice9* device, ArgbImage* image) {
     return read;
 }
 
+HRESULT ReadTexture(IDirect3DTexture9* texture, ArgbImage* image) {
+    if (!texture) return D3DERR_INVALIDCALL;
+    IDirect3DSurface9* surface = nullptr;
+    HRESULT hr = texture->GetSurfaceLevel(0, &surface);
+    if (FAILED(hr)) return hr;
+    hr = ReadSurface(surface, image);
+    surface->Release();
+    return hr;
+}
+
 HRESULT WritePng(const ArgbImage& image, const std::string& path) {
     if (image.width == 0 || image.height == 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)

@@ -81,12 +81,7 @@ HRESULT EffectRunner::RunTo(float seconds, float rate) {
 
 HRESULT EffectRunner::ReadTexture(ArgbImage* image) const {
     if (!m_texture) return E_FAIL;
-    IDirect3DSurface9* surface = nullptr;
-    HRESULT hr = m_texture->GetSurfaceLevel(0, &surface);
-    if (FAILED(hr)) return hr;
-    hr = ReadSurface(surface, image);
-    surface->Release();
-    return hr;
+    return ::ReadTexture(m_texture, image);
 }
 
 void EffectRunner::Close() {

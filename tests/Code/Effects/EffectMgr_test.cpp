@@ -154,11 +154,8 @@ TEST_F(EffectMgrTest, TexturesBindByNameAndRenderIntoTheirOwnTarget) {
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(manager.CreateDynamicTexture(1, &texture), S_OK);
     ASSERT_EQ(manager.RenderEffect(1, 0.0f, 1024, texture), S_OK);
-    IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), S_OK);
     ArgbImage image;
-    ASSERT_EQ(ReadSurface(surface, &image), S_OK);
-    surface->Release();
+    ASSERT_EQ(ReadTexture(texture, &image), S_OK);
     texture->Release();
     EXPECT_GT((image.At(10, 10) >> 16) & 0xFF, 0xE0u) << "the base effect's orange";
     EXPECT_EQ(manager.CreateDynamicTexture(3, &texture), E_FAIL) << "an unbound index has no effect";

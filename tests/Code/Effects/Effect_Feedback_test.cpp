@@ -15,10 +15,7 @@ namespace {
 
 ArgbImage ReadTexture(IDirect3DTexture9* texture) {
     ArgbImage image;
-    IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(texture->GetSurfaceLevel(0, &surface), S_OK);
-    EXPECT_EQ(ReadSurface(surface, &image), S_OK);
-    surface->Release();
+    EXPECT_EQ(::ReadTexture(texture, &image), S_OK);
     return image;
 }
 

@@ -22,14 +22,6 @@ double MeanBrightness(const ArgbImage& image) {
     return sum / (3.0 * static_cast<double>(image.pixels.size()));
 }
 
-bool ReadTexture(IDirect3DTexture9* texture, ArgbImage* image) {
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(texture->GetSurfaceLevel(0, &surface))) return false;
-    const bool read = SUCCEEDED(ReadSurface(surface, image));
-    surface->Release();
-    return read;
-}
-
 class WholeShow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -75,10 +67,10 @@ TEST_F(WholeShow, EveryFrameDrawsAndEveryExhibitIsLiveWhileInView) {
             if (s.moved) continue;
             if (!stillInView) {
                 s.readAt = frame;
-                ASSERT_TRUE(ReadTexture(level.m_textures[i], &s.reading));
+                ASSERT_EQ(ReadTexture(level.m_textures[i], &s.reading), S_OK);
             } else if (frame - s.readAt >= kGap) {
                 ArgbImage later;
-                ASSERT_TRUE(ReadTexture(level.m_textures[i], &later));
+                ASSERT_EQ(ReadTexture(level.m_textures[i], &later), S_OK);
                 s.moved = later.pixels != s.reading.pixels;
                 s.reading = std::move(later);
                 s.readAt = frame;
