@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/d3d9/Buffers.h"
 #include "Platform/d3d9/DeviceChild.h"
@@ -188,8 +189,9 @@ private:
 
     // Per-draw (DrawState.cpp).
     HRESULT PrepareDraw(const VertexLayout& layout);
-    bool EmulatesFill(GLenum mode) const;
-    void DrawFilled(GLenum mode, const std::vector<std::uint32_t>& vertices);
+    // ES: draws that need an index list of their own (fill modes, flat shading).
+    bool RewritesDraw(GLenum mode) const;
+    void DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertices);
     HRESULT DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
                                          INT baseVertexIndex, UINT startIndex, UINT indexCount);
     void ApplyTarget();

@@ -57,7 +57,10 @@ std::vector<std::uint32_t> WidenIndices(const void* data, UINT indexSize, UINT c
     return indices;
 }
 
-// The corners of each triangle a list, strip or fan of vertices makes, three by three.
+// The corners of each triangle a list, strip or fan of vertices makes, three by three, each
+// in its winding order and starting from the vertex that flat shading takes the colour from
+// (a strip's every other triangle winds the other way round; a fan's centre is never it, as
+// with OpenGL's first-vertex convention).
 std::vector<std::uint32_t> TriangleCorners(GLenum mode, const std::vector<std::uint32_t>& v) {
     std::vector<std::uint32_t> corners;
     if (v.size() < 3) return corners;
@@ -67,35 +70,56 @@ std::vector<std::uint32_t> TriangleCorners(GLenum mode, const std::vector<std::u
         if (mode == GL_TRIANGLES)
             corners.insert(corners.end(), {v[3 * t], v[3 * t + 1], v[3 * t + 2]});
         else if (mode == GL_TRIANGLE_FAN)
-            corners.insert(corners.end(), {v[0], v[t + 1], v[t + 2]});
-        else
+            corners.insert(corners.end(), {v[t + 1], v[t + 2], v[0]});
+        else if (t % 2 == 0)
             corners.insert(corners.end(), {v[t], v[t + 1], v[t + 2]});
+        else
+            corners.insert(corners.end(), {v[t], v[t + 2], v[t + 1]});
     }
     return corners;
 }
 
 }  // namespace
 
-bool Device::EmulatesFill(GLenum mode) const {
-    return features_.Es() && renderStates_[D3DRS_FILLMODE] != D3DFILL_SOLID &&
-           (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN);
+bool Device::RewritesDraw(GLenum mode) const {
+    if (!features_.Es()) return false;
+    const bool triangles =
+        mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
+    const bool lines = mode == GL_LINES || mode == GL_LINE_STRIP;
+    if (triangles && renderStates_[D3DRS_FILLMODE] != D3DFILL_SOLID) return true;
+    return renderStates_[D3DRS_SHADEMODE] == D3DSHADE_FLAT && (triangles || lines);
 }
 
-// ES has no polygon mode: wireframe draws every triangle's three edges as lines, point fill
-// its corners as points. Unlike a polygon mode, the lines of triangles facing away are drawn
-// too, as culling happens to triangles only.
-void Device::DrawFilled(GLenum mode, const std::vector<std::uint32_t>& vertices) {
-    const std::vector<std::uint32_t> corners = TriangleCorners(mode, vertices);
+// What ES draws otherwise than Direct3D, drawn from an index list made for it. ES has no
+// polygon mode: wireframe draws every triangle's three edges as lines, point fill its corners
+// as points (unlike a polygon mode, the edges of triangles facing away are drawn too, as only
+// triangles are culled). And ES flat-shades with a primitive's last vertex where Direct3D
+// takes its first: each triangle's corners turn round by one (keeping its winding), each
+// line's ends swap.
+void Device::DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertices) {
     std::vector<std::uint32_t> drawn;
-    GLenum drawnMode = GL_POINTS;
-    if (renderStates_[D3DRS_FILLMODE] == D3DFILL_POINT) {
-        drawn = corners;
-    } else {
+    GLenum drawnMode = GL_TRIANGLES;
+    if (mode == GL_LINES || mode == GL_LINE_STRIP) {
         drawnMode = GL_LINES;
-        drawn.reserve(corners.size() * 2);
-        for (std::size_t t = 0; t + 2 < corners.size(); t += 3)
-            drawn.insert(drawn.end(), {corners[t], corners[t + 1], corners[t + 1], corners[t + 2],
-                                       corners[t + 2], corners[t]});
+        const std::size_t step = mode == GL_LINES ? 2 : 1;
+        for (std::size_t i = 0; i + 1 < vertices.size(); i += step)
+            drawn.insert(drawn.end(), {vertices[i + 1], vertices[i]});
+    } else {
+        const std::vector<std::uint32_t> corners = TriangleCorners(mode, vertices);
+        const DWORD fill = renderStates_[D3DRS_FILLMODE];
+        if (fill == D3DFILL_POINT) {
+            drawnMode = GL_POINTS;
+            drawn = corners;
+        }
+        for (std::size_t t = 0; fill != D3DFILL_POINT && t + 2 < corners.size(); t += 3) {
+            const std::uint32_t a = corners[t], b = corners[t + 1], c = corners[t + 2];
+            if (fill == D3DFILL_WIREFRAME) {
+                drawnMode = GL_LINES;
+                drawn.insert(drawn.end(), {a, b, b, c, c, a});
+            } else {
+                drawn.insert(drawn.end(), {b, c, a});
+            }
+        }
     }
     if (drawn.empty()) return;
     GLuint buffer = 0;
@@ -189,8 +213,8 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     // Streaming a user pointer replaces the stream source, as it does in Direct3D.
     stream_.buffer.Set(nullptr);
     stream_.offset = stream_.stride = 0;
-    if (EmulatesFill(mode)) {
-        DrawFilled(mode, SequentialIndices(static_cast<UINT>(start / vertexStride), vertices));
+    if (RewritesDraw(mode)) {
+        DrawRewritten(mode, SequentialIndices(static_cast<UINT>(start / vertexStride), vertices));
         return D3D_OK;
     }
     glDrawArrays(mode, static_cast<GLint>(start / vertexStride), static_cast<GLsizei>(vertices));
@@ -241,8 +265,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     if (features_.Es()) {
         // No base-vertex draws in WebGL 2: the attributes start at the first vertex instead.
         BindVertexAttributes(layout, buffer, vertexStart, vertexStride);
-        if (EmulatesFill(mode)) {
-            DrawFilled(mode, WidenIndices(indexData, indexSize, indexCount, 0));
+        if (RewritesDraw(mode)) {
+            DrawRewritten(mode, WidenIndices(indexData, indexSize, indexCount, 0));
             return D3D_OK;
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -277,8 +301,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
-    if (EmulatesFill(mode)) {
-        DrawFilled(mode, SequentialIndices(startVertex, vertices));
+    if (RewritesDraw(mode)) {
+        DrawRewritten(mode, SequentialIndices(startVertex, vertices));
         return D3D_OK;
     }
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
@@ -350,8 +374,8 @@ HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum 
     if (base >= 0) {
         BindVertexAttributes(layout, buffer->Storage().Name(), static_cast<std::size_t>(base),
                              stream_.stride);
-        if (EmulatesFill(mode)) {
-            DrawFilled(mode, WidenIndices(source, indexSize, indexCount, 0));
+        if (RewritesDraw(mode)) {
+            DrawRewritten(mode, WidenIndices(source, indexSize, indexCount, 0));
             return D3D_OK;
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Storage().Name());
@@ -364,8 +388,8 @@ HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum 
     const std::vector<std::uint32_t> rebased =
         WidenIndices(source, indexSize, indexCount, baseVertexIndex);
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
-    if (EmulatesFill(mode)) {
-        DrawFilled(mode, rebased);
+    if (RewritesDraw(mode)) {
+        DrawRewritten(mode, rebased);
         return D3D_OK;
     }
     GLuint transient = 0;
