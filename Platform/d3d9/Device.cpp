@@ -121,6 +121,7 @@ HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, transientIndices_.buffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, kTransientIndexBytes, nullptr, GL_STREAM_DRAW);
         transientIndices_.size = kTransientIndexBytes;
+        InvalidateIndexBinding();
     }
 
     // Stages without a texture read opaque white, so untextured geometry keeps its colours.

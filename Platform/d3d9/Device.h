@@ -121,7 +121,12 @@ public:
     bool Activate() { return context_->MakeCurrent(); }
     const GlFeatures& Features() const { return features_; }
     // Textures were bound behind the device's back (uploads): bind the stages' again.
-    void InvalidateTextures() { dirty_ |= kDirtyTextures; }
+    void InvalidateTextures() {
+        dirty_ |= kDirtyTextures;
+        boundTextures_.fill(~0u);
+    }
+    // Index buffers were bound or deleted behind the device's back: bind the draw's again.
+    void InvalidateIndexBinding() { boundIndexBuffer_ = ~0u; }
     // A framebuffer was bound behind the device's back (read-back): bind the target again.
     void InvalidateTarget() { dirty_ |= kDirtyTarget; }
     // A multisampled back buffer is drawn apart; this brings its pixels into the back buffer
@@ -276,6 +281,16 @@ private:
     GLuint vertexArray_ = 0;
     TransientRing transient_;
     TransientRing transientIndices_;  // ES only
+    // What is bound, to skip binding it again: the index buffer, each stage's texture and the
+    // active texture unit (~0: not known).
+    GLuint boundIndexBuffer_ = ~0u;
+    std::array<GLuint, kShaderStages> boundTextures_{~0u, ~0u};
+    GLenum activeTextureUnit_ = ~0u;
+    void BindIndexBuffer(GLuint name) {
+        if (name == boundIndexBuffer_) return;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+        boundIndexBuffer_ = name;
+    }
     GLuint whiteTexture_ = 0;
     std::array<GLuint, kShaderStages> samplers_{};
     std::unordered_map<ShaderKey, Program, ShaderKeyHash> programs_;

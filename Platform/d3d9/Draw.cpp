@@ -125,7 +125,7 @@ void Device::DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertic
     GLuint buffer = 0;
     const std::size_t start =
         UploadTransient(drawn.data(), drawn.size() * sizeof(std::uint32_t), 4, &buffer, true);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    BindIndexBuffer(buffer);
     glDrawElements(drawnMode, static_cast<GLsizei>(drawn.size()), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(start));
 }
@@ -269,13 +269,13 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
             DrawRewritten(mode, WidenIndices(indexData, indexSize, indexCount, 0));
             return D3D_OK;
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        BindIndexBuffer(indexBuffer);
         glDrawElements(mode, static_cast<GLsizei>(indexCount), indexType,
                        reinterpret_cast<const void*>(indexStart));
         return D3D_OK;
     }
     BindVertexAttributes(layout, buffer, 0, vertexStride);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindIndexBuffer(indexBuffer);
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), indexType,
                              reinterpret_cast<const void*>(indexStart),
                              static_cast<GLint>(vertexStart / vertexStride));
@@ -350,7 +350,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     if (features_.Es())
         return DrawIndexedWithoutBaseVertex(layout, mode, baseVertexIndex, startIndex, indexCount);
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Storage().Name());
+    BindIndexBuffer(indices->Storage().Name());
     glDrawElementsBaseVertex(
         mode, static_cast<GLsizei>(indexCount),
         indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
@@ -359,44 +359,23 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     return D3D_OK;
 }
 
-// WebGL 2 has no base-vertex draws. The attributes start at the base vertex instead; a base
-// before the stream's start cannot be expressed so, and draws from indices rebased here.
+// WebGL 2 has no base-vertex draws: the draw takes its indices from the index buffer's
+// rebased copy, the attributes staying where the stream starts.
 HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
                                              INT baseVertexIndex, UINT startIndex,
                                              UINT indexCount) {
     VertexBuffer* buffer = stream_.buffer.Get();
     IndexBuffer* indices = indices_.Get();
-    const UINT indexSize = indices->IndexSize();
-    const std::int64_t base =
-        static_cast<std::int64_t>(stream_.offset) + std::int64_t{baseVertexIndex} * stream_.stride;
-    const BYTE* source =
-        indices->Storage().Bytes() + static_cast<std::size_t>(startIndex) * indexSize;
-    if (base >= 0) {
-        BindVertexAttributes(layout, buffer->Storage().Name(), static_cast<std::size_t>(base),
-                             stream_.stride);
-        if (RewritesDraw(mode)) {
-            DrawRewritten(mode, WidenIndices(source, indexSize, indexCount, 0));
-            return D3D_OK;
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Storage().Name());
-        glDrawElements(
-            mode, static_cast<GLsizei>(indexCount),
-            indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-            reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize));
-        return D3D_OK;
-    }
-    const std::vector<std::uint32_t> rebased =
-        WidenIndices(source, indexSize, indexCount, baseVertexIndex);
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
     if (RewritesDraw(mode)) {
-        DrawRewritten(mode, rebased);
+        const BYTE* source = indices->Storage().Bytes() +
+                             static_cast<std::size_t>(startIndex) * indices->IndexSize();
+        DrawRewritten(mode,
+                      WidenIndices(source, indices->IndexSize(), indexCount, baseVertexIndex));
         return D3D_OK;
     }
-    GLuint transient = 0;
-    const std::size_t start = UploadTransient(
-        rebased.data(), rebased.size() * sizeof(std::uint32_t), 4, &transient, true);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, transient);
+    BindIndexBuffer(indices->Rebased(startIndex, indexCount, baseVertexIndex));
     glDrawElements(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(start));
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * 4));
     return D3D_OK;
 }

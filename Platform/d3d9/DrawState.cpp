@@ -336,8 +336,14 @@ void Device::ApplySamplers() {
 void Device::ApplyTextures() {
     for (int stage = kShaderStages - 1; stage >= 0; --stage) {
         const Texture* texture = textures_[static_cast<std::size_t>(stage)].Get();
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
-        glBindTexture(GL_TEXTURE_2D, texture ? texture->Name() : whiteTexture_);
+        const GLuint name = texture ? texture->Name() : whiteTexture_;
+        GLuint& bound = boundTextures_[static_cast<std::size_t>(stage)];
+        if (bound == name) continue;
+        const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(stage);
+        if (activeTextureUnit_ != unit) glActiveTexture(unit);
+        activeTextureUnit_ = unit;
+        glBindTexture(GL_TEXTURE_2D, name);
+        bound = name;
     }
     dirty_ &= ~kDirtyTextures;
 }
@@ -390,6 +396,7 @@ PipelineDesc Device::DescribePipeline(const VertexLayout& layout) const {
             const auto& samp = samplerStates_[static_cast<std::size_t>(stage)];
             if (samp[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER) desc.borderMask |= 1u << (2 * stage);
             if (samp[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER) desc.borderMask |= 2u << (2 * stage);
+            if (LodBias(samp) != 0.0f) desc.lodBiasMask |= 1u << stage;
         }
     }
     desc.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE;

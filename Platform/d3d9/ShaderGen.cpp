@@ -289,13 +289,13 @@ const char* Interpolation(const PipelineDesc& desc) { return desc.flatShading ? 
 // The stage's texel. On ES the sprite's origin is its upper left (row 0 is at the bottom of
 // the framebuffers here, so it is turned round), and the border and LOD bias are done here.
 void WriteTexel(std::ostringstream& out, const PipelineDesc& desc, int stage, GlDialect dialect) {
-    const bool es = dialect == GlDialect::Es;
     const std::string n = std::to_string(stage);
     std::string coord = "vTexCoord" + n + ".xy";
-    if (desc.pointSprite) coord = es ? "vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y)" : "gl_PointCoord";
+    if (desc.pointSprite)
+        coord = dialect == GlDialect::Es ? "vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y)" : "gl_PointCoord";
     out << "    vec2 uv" << n << " = " << coord << ";\n"
         << "    vec4 texel" << n << " = texture(uTexture" << n << ", uv" << n
-        << (es ? ", lodBias[" + n + "]" : std::string()) << ");\n";
+        << ((desc.lodBiasMask >> stage) & 1u ? ", lodBias[" + n + "]" : std::string()) << ");\n";
     const DWORD border = desc.borderMask >> (2 * stage);
     if (border & 1u)
         out << "    if (uv" << n << ".x < 0.0 || uv" << n << ".x > 1.0) texel" << n
@@ -340,6 +340,7 @@ ShaderKey MakeShaderKey(const PipelineDesc& desc) {
     key.Put(desc.alphaTest, 1);
     key.Put(desc.alphaFunc, 4);
     key.Put(desc.borderMask, 2 * kShaderStages);
+    key.Put(desc.lodBiasMask, kShaderStages);
     for (const StageDesc& stage : desc.stages) {
         key.Put(stage.colorOp, 5);
         for (DWORD arg : stage.colorArg) key.Put(arg, 6);

@@ -54,6 +54,8 @@ struct PipelineDesc {
     // Where the ES dialect's shader draws the border colour: bit 2 * stage for u, the next
     // for v. Always 0 in the core dialect, whose samplers do it.
     DWORD borderMask = 0;
+    // Stages whose LOD bias the ES dialect's shader applies (a bit each); 0 in core.
+    DWORD lodBiasMask = 0;
 };
 
 struct ShaderKey {

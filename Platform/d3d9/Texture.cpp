@@ -65,6 +65,7 @@ Texture::~Texture() {
     device_->Activate();
     levels_.clear();  // the surfaces' framebuffers go first
     if (name_) glDeleteTextures(1, &name_);
+    device_->InvalidateTextures();  // its name may come back for another texture
 }
 
 HRESULT Texture::Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,

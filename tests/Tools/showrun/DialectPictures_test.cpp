@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -33,18 +35,26 @@ std::vector<ArgbImage> DrawMoments(GlDialect dialect) {
     return frames;
 }
 
-double ShareWithin(const ArgbImage& a, const ArgbImage& b, int tolerance) {
+struct Agreement {
+    double shareWithin = 0;  // of pixels whose every colour channel is within the tolerance
+    int largest = 0;         // the largest difference of a channel
+};
+
+Agreement Compare(const ArgbImage& a, const ArgbImage& b, int tolerance) {
     std::size_t close = 0;
+    Agreement agreement;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        bool near = true;
+        int worst = 0;
         for (int shift = 0; shift < 24; shift += 8) {
             const int d = static_cast<int>((a.pixels[i] >> shift) & 0xFFu) -
                           static_cast<int>((b.pixels[i] >> shift) & 0xFFu);
-            near = near && d <= tolerance && d >= -tolerance;
+            worst = std::max(worst, d < 0 ? -d : d);
         }
-        close += near;
+        close += worst <= tolerance;
+        agreement.largest = std::max(agreement.largest, worst);
     }
-    return static_cast<double>(close) / static_cast<double>(a.pixels.size());
+    agreement.shareWithin = static_cast<double>(close) / static_cast<double>(a.pixels.size());
+    return agreement;
 }
 
 TEST(DialectPictures, TenMomentsOfTheShowAgreeOnEsAndCore) {
@@ -57,7 +67,10 @@ TEST(DialectPictures, TenMomentsOfTheShowAgreeOnEsAndCore) {
     for (std::size_t i = 0; i < core.size(); ++i) {
         SCOPED_TRACE(kMoments[i]);
         ASSERT_EQ(core[i].pixels.size(), es[i].pixels.size());
-        EXPECT_GE(ShareWithin(core[i], es[i], 2), 0.995);
+        const Agreement agreement = Compare(core[i], es[i], 2);
+        std::printf("at %5.1f s: %.3f %% of pixels within 2, largest difference %d\n", kMoments[i],
+                    100.0 * agreement.shareWithin, agreement.largest);
+        EXPECT_GE(agreement.shareWithin, 0.995);
     }
 }
 
