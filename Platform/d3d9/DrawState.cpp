@@ -581,6 +581,7 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
 // Makes room for bytes (one draw's worth) without wrapping: when they do not fit, the buffer
 // starts over in fresh storage, leaving the old to the draws still reading it.
 void Device::ReserveTransient(std::size_t bytes, bool indices) {
+    if (features_.Es()) return;  // every upload has fresh storage there
     TransientRing& ring = RingFor(indices);
     if (ring.head + bytes <= ring.size) return;
     while (bytes > ring.size) ring.size *= 2;
@@ -592,17 +593,22 @@ void Device::ReserveTransient(std::size_t bytes, bool indices) {
 
 std::size_t Device::UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
                                     GLuint* buffer, bool indices) {
-    ReserveTransient(bytes + alignment, indices);
     TransientRing& ring = RingFor(indices);
+    if (features_.Es()) {
+        // Without mapping, writing into storage that queued draws still read makes the driver
+        // wait for them; ES gives the buffer fresh storage holding just this draw's data
+        // instead (the name, and so the attribute pointers, stay).
+        glBindBuffer(GL_COPY_WRITE_BUFFER, ring.buffer);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+        *buffer = ring.buffer;
+        return 0;
+    }
+    ReserveTransient(bytes + alignment, indices);
     const std::size_t start = (ring.head + alignment - 1) / alignment * alignment;
     glBindBuffer(GL_COPY_WRITE_BUFFER, ring.buffer);
-    // WebGL 2 cannot map buffers: ES copies the data in.
-    void* target = features_.Es() ? nullptr
-                                   : glMapBufferRange(GL_COPY_WRITE_BUFFER,
-                                                      static_cast<GLintptr>(start),
-                                                      static_cast<GLsizeiptr>(bytes),
-                                                      GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
-                                                          GL_MAP_INVALIDATE_RANGE_BIT);
+    void* target = glMapBufferRange(
+        GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
+        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (target) {
         std::memcpy(target, data, bytes);
         glUnmapBuffer(GL_COPY_WRITE_BUFFER);
