@@ -106,7 +106,7 @@ HRESULT kvCreateDevice(IDirect3D9* d3d, BYTE fullscreen, HWND window, INT width,
     // Which OpenGL draws the show (desktop core or ES), for the log.
     D3DADAPTER_IDENTIFIER9 adapter{};
     if (SUCCEEDED(hr) && SUCCEEDED(d3d->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &adapter)))
-        kvLogText("kvCreateDevice: OpenGL ", adapter.Driver, " (", adapter.Description, ")");
+        kvLogText("kvCreateDevice: drawing with ", adapter.Driver, " (", adapter.Description, ")");
     return hr;
 }
 

@@ -91,8 +91,11 @@ GlFeatures DetectGlFeatures(GlDialect dialect) {
     // ES and WebGL 2 have no clip control: the generated shaders remap depth there instead.
     features.clipControl =
         !es && (major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control"));
-    features.s3tc = HasExtension("GL_EXT_texture_compression_s3tc") ||
-                    (es && HasExtension("GL_WEBGL_compressed_texture_s3tc"));
+    // A browser offers S3TC only as a WebGL extension, and not everywhere: ES counts on that
+    // one alone and decodes on the CPU without it (as natively, where Mesa names only its own).
+    features.s3tc = es ? HasExtension("GL_WEBGL_compressed_texture_s3tc") ||
+                             HasExtension("WEBGL_compressed_texture_s3tc")
+                       : HasExtension("GL_EXT_texture_compression_s3tc");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &features.maxTextureSize);
     glGetIntegerv(GL_MAX_SAMPLES, &features.maxSamples);
     float range[2] = {1.0f, 64.0f};
