@@ -43,10 +43,15 @@ void FillDeviceCaps(const GlFeatures& features, D3DCAPS9* caps) {
 const GlFeatures& ProbedGlFeatures() {
     static const GlFeatures features = [] {
         GlFeatures probed;
+#ifdef __EMSCRIPTEN__
+        // A page has the one WebGL context of its canvas, made before the device.
+        if (GlContext* current = CurrentGlContext()) probed = DetectGlFeatures(current->Dialect());
+#else
         std::string error;
         if (auto context = CreateEglContext(&error)) {
             probed = DetectGlFeatures(context->Dialect());
         }
+#endif
         return probed;
     }();
     return features;
