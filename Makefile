@@ -62,7 +62,7 @@ install: build
 package: build
 	@scripts/install-deps --package
 	cd $(BUILD) && cpack -G DEB
-	lintian --fail-on error --suppress-tags-from-file scripts/lintian-kept-warnings $(BUILD)/havrenna_*_amd64.deb
+	lintian --fail-on error,warning "$$(ls -t $(BUILD)/havrenna_*_amd64.deb | head -n 1)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
