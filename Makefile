@@ -5,8 +5,10 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS       ?=
 SECONDS    ?= 60
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all deps configure build run test asan bench capture fuzz fuzz-run clean
+.PHONY: all deps configure build run test asan bench capture fuzz fuzz-run install package clean
 
 all: build
 
@@ -51,6 +53,16 @@ fuzz: deps
 # Every fuzzer for SECONDS seconds, one per core, from its seeds; one line each.
 fuzz-run: fuzz
 	@scripts/fuzz-run build-fuzz $(SECONDS)
+
+# The programs, desktop entry, icons and manual pages under PREFIX (inside DESTDIR, when given).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package build/havrenna_<version>_amd64.deb, checked with lintian.
+package: build
+	@scripts/install-deps --package
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error,warning "$$(ls -t $(BUILD)/havrenna_*_amd64.deb | head -n 1)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -1,14 +1,18 @@
 // The `havrenna` executable: hands the arguments to WinMain. The shell has already split the
 // command line, so each argument is one switch (a file name may hold blanks); the joined text
-// is passed as well, the way the system's entry expects it.
+// is passed as well, the way the system's entry expects it. --help and --version are answered
+// here, the way a Linux program answers them.
 
 #include <string>
 
+#include "App/HelpText.h"
 #include "Code/BSP/d3d_main.h"
 #include "Platform/system/CommandLine.h"
 #include "Platform/system/Window.h"
 
 int main(int argc, char** argv) {
+    // --help and --version answer on the terminal before anything opens a display.
+    if (const auto status = AnswerHelpOrVersion(argc, argv, stdout)) return *status;
     // The file names keep pointing into the arguments for the whole run.
     SetProgramArguments(argc - 1, argv + 1);
     static std::string commandLine;

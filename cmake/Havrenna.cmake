@@ -21,6 +21,13 @@ endif()
 set(HAVRENNA_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 file(MAKE_DIRECTORY ${HAVRENNA_DATA_DIR})
 
+# The project's version for the programs' --version, from the one set in project().
+add_library(havrenna_version INTERFACE)
+target_compile_definitions(havrenna_version INTERFACE HAVRENNA_VERSION="${PROJECT_VERSION}")
+
+# The installed programs resolve every symbol at start and keep their relocations read-only.
+set(HAVRENNA_PROGRAM_LINK_OPTIONS -Wl,-z,relro -Wl,-z,now)
+
 # Applies the project's warnings and include root to one of our own targets.
 function(havrenna_target_defaults target)
   target_compile_options(${target} PRIVATE ${HAVRENNA_WARNINGS})

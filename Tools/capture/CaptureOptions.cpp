@@ -3,13 +3,45 @@
 #include <charconv>
 #include <cstdio>
 
-const char* const kCaptureUsage =
-    "Usage: capture [-b<level>] [-m<mp3>] [-t<beats>] [-c<camera path>] [-y<butterfly path>] [-d]\n"
-    "               [--size WxH] (--at SECONDS --png FILE [--warmup SECONDS] |\n"
-    "               [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n"
-    "       capture --effect NAME --at SECONDS --png FILE   (one effect alone, at its own size)\n"
-    "       capture --program FILE --at SECONDS --png FILE  (a particle program from disk)\n"
-    "       capture --effect list                           (the effects this build has)\n";
+std::string CaptureUsage(std::string_view program) {
+    const std::string name(program);
+    const std::string pad(name.size(), ' ');
+    return "Usage: " + name + " [-b<level>] [-m<mp3>] [-t<beats>] [-c<camera path>] [-y<butterfly path>] [-d]\n" +
+           "       " + pad + " [--size WxH] (--at SECONDS --png FILE [--warmup SECONDS] |\n" +
+           "       " + pad + " [--from SECONDS] [--to SECONDS] [--fps N] [--frames DIR] [--video FILE])\n" +
+           "       " + name + " --effect NAME --at SECONDS --png FILE   (one effect alone, at its own size)\n" +
+           "       " + name + " --program FILE --at SECONDS --png FILE  (a particle program from disk)\n" +
+           "       " + name + " --effect list                           (the effects this build has)\n";
+}
+
+std::string CaptureHelp(std::string_view program) {
+    return CaptureUsage(program) +
+           "Renders the Havrenna show without a display, on a virtual clock, so that every frame is the\n"
+           "exact moment asked for: one still, numbered PNG frames, or a video with the sound track.\n"
+           "\n"
+           "  --at SECONDS      the moment of a still, from 0 to 320\n"
+           "  --png FILE        write the still to this PNG file\n"
+           "  --warmup SECONDS  draw this much of the show before a still (default 3, at most 60)\n"
+           "  --from SECONDS    start a run of frames here (default 0)\n"
+           "  --to SECONDS      end a run of frames here (default 320)\n"
+           "  --fps N           frames a second of a run, 1 to 240 (default 30)\n"
+           "  --frames DIR      write a run as numbered PNG files frame_000000.png, ... into DIR\n"
+           "  --video FILE      write a run as a video with the music (needs ffmpeg)\n"
+           "  --size WxH        the frame size, 16x16 to 7680x4320 (default 640x480)\n"
+           "  --effect NAME     show one exhibit alone by its name (effect_copper), a particle program of\n"
+           "                    the program's own (EFFECT1.BIN to EFFECT6.BIN), or list the names with \"list\"\n"
+           "  --program FILE    show a particle program read from this file, like an exhibit\n"
+           "  -b<file>          read the level from this file, as the demo does\n"
+           "  -m<file>          read the music from this MP3 file\n"
+           "  -t<file>          read the beat script from this file\n"
+           "  -c<file>          read the camera path from this file\n"
+           "  -y<file>          read the butterfly's path from this file\n"
+           "  -d                debug: write the trace log qx_log.txt\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the program's name and version and exit\n"
+           "\n"
+           "Files are written under a temporary name and take their own name only when complete.\n";
+}
 
 namespace {
 
@@ -45,6 +77,11 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
     CaptureOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            options.help = arg != "--version";
+            options.version = !options.help;
+            return options;
+        }
         const bool hasValue = i + 1 < args.size();
         const auto value = [&]() -> const std::string& { return args[++i]; };
         if (arg.size() >= 2 && arg[0] == '-' && arg[1] == 'd') {

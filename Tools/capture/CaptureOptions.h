@@ -3,9 +3,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CaptureOptions {
+    // --help (-h) or --version: answered on standard output, nothing else is done.
+    bool help = false;
+    bool version = false;
     // The show's own switches, glued to their file names as the demo takes them.
     std::string level, music, beats, cameraPath, butterflyPath;
     // -d, as the demo takes it: the trace log "qx_log.txt" in the working directory.
@@ -35,4 +39,8 @@ struct CaptureOptions {
 // Parses argv; on a bad command line returns nothing and sets `error`.
 std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>& args, std::string& error);
 
-extern const char* const kCaptureUsage;
+// The usage lines, shown after a refused command line; `program` is the name it was run by.
+std::string CaptureUsage(std::string_view program);
+// The usage, what the tool does and one line per switch: what --help prints (and the man page
+// is made of).
+std::string CaptureHelp(std::string_view program);

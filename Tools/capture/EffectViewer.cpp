@@ -78,13 +78,11 @@ int RunEffectViewer(const CaptureOptions& options) {
         std::fprintf(stderr, "capture: no headless device\n");
         return 1;
     }
-    // The effect's own log lines say why it could not start; they go to standard error.
-    const int debugMode = g_debug_mode;
-    g_debug_mode = 1;
-    const HRESULT started = runner.Start(effect);
-    g_debug_mode = debugMode;
-    if (FAILED(started)) {
-        std::fprintf(stderr, "capture: %s failed to start\n", shown.c_str());
+    // The effect's own log lines say why it could not start; like the demo's, they are written
+    // (to standard error and qx_log.txt) only with -d.
+    if (FAILED(runner.Start(effect))) {
+        std::fprintf(stderr, "capture: %s failed to start%s\n", shown.c_str(),
+                     g_debug_mode == 1 ? "" : " (-d shows its log)");
         if (particles) std::fprintf(stderr, "capture: particle program: %s\n", QXPE_LastError());
         return 1;
     }

@@ -25,6 +25,12 @@ namespace {
 
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// The name the tool was started by: "capture" in the build folder, "havrenna-capture" installed.
+std::string ProgramName(const char* argv0) {
+    if (!argv0 || !*argv0) return "capture";
+    return std::filesystem::path(argv0).filename().string();
+}
+
 // The embedded sound track copied to a temporary file, for the encoder to mix in.
 class EmbeddedTrack {
 public:
@@ -54,29 +60,30 @@ private:
 
 // Frames a second of the warm-up before a still: the show's own pace at a modest rate.
 constexpr float kWarmupFps = 30.0f;
-// Runs of more frames than this report their progress.
+// Runs of more frames than this report their progress; warm-ups this long are announced.
 constexpr long kQuietFrames = 30;
 
 int CaptureStill(ShowRunner& show, const CaptureOptions& options) {
     const float at = *options.at;
     const float from = at > options.warmup ? at - options.warmup : 0.0f;
     const auto warmupFrames = static_cast<long>(std::floor((at - from) * kWarmupFps));
-    std::unique_ptr<ProgressBar> progress;
-    if (warmupFrames > kQuietFrames) progress = std::make_unique<ProgressBar>(warmupFrames + 1);
+    // The warm-up frames are drawn, not written: a long one is announced, with no progress bar
+    // that would read as a video being written.
+    if (warmupFrames > kQuietFrames) {
+        std::fprintf(stderr, "capture: warming up from %.3f s\n", from);
+    }
     for (long i = 0; i < warmupFrames; ++i) {
         const float seconds = from + static_cast<float>(i) / kWarmupFps;
         if (FAILED(show.RenderFrame(seconds))) {
             std::fprintf(stderr, "capture: the frame at %.3f s failed\n", seconds);
             return 1;
         }
-        if (progress) progress->Update(i + 1);
     }
     ArgbImage frame;
     if (FAILED(show.RenderFrame(at, &frame))) {
         std::fprintf(stderr, "capture: could not draw the frame at %.3f s\n", at);
         return 1;
     }
-    if (progress) progress->Finish();
     if (!WriteFramePng(frame, options.png)) {
         std::fprintf(stderr, "capture: cannot write %s\n", options.png.c_str());
         return 1;
@@ -140,11 +147,20 @@ int CaptureRun(ShowRunner& show, const CaptureOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     std::string error;
     const auto options = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::fprintf(stderr, "capture: %s\n%s", error.c_str(), kCaptureUsage);
+        std::fprintf(stderr, "capture: %s\n%s", error.c_str(), CaptureUsage(program).c_str());
         return 2;
+    }
+    if (options->help) {
+        std::fputs(CaptureHelp(program).c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%s %s\n", program.c_str(), HAVRENNA_VERSION);
+        return 0;
     }
     if (options->debug) {
         g_debug_mode = 1;
