@@ -286,6 +286,7 @@
     $('message').textContent = '';
     lastMessage = '';
     tellChoices(button);
+    Module._havrenna_canvas_options(document.querySelector('[data-control="1008"]').checked ? 1 : 0, 0);
     state = 'loading';
     let status;
     try {
@@ -349,7 +350,8 @@
 
   function showPicture() {
     const size = Module._malloc(4);
-    const block = Module._havrenna_store_item(10, 0, 137, 0, size);
+    const block = Module.ccall('havrenna_store_item', 'number', ['number', 'string', 'number', 'string', 'number'],
+                               [0, 'BINARY', 137, '', size]);
     const length = Module.HEAP32[size >> 2];
     Module._free(size);
     if (!block) return;
@@ -439,6 +441,7 @@
     if (still) {
       state = 'playing';
       const [width, height] = plan.size;
+      Module._havrenna_canvas_options(0, 1);
       const status = Module.ccall('havrenna_still', 'number', ['string', 'number', 'number', 'number'],
                                   [programArguments(), plan.at, width, height]);
       if (status !== -1) page.showEnded(status);
