@@ -383,7 +383,12 @@
         havrennaPage: page,
         noExitRuntime: true,
         print: (text) => console.log(text),
-        printErr: (text) => console.log(text),
+        // Standard error carries the log of -d and the reason a named file was refused
+        // ("broken.bsp: not an IBSP level"): the latter is shown on the page as well.
+        printErr: (text) => {
+          console.log(text);
+          if (namedFiles().some(({ name }) => text.startsWith(name + ': '))) showMessage(text);
+        },
         onRuntimeInitialized: resolve,
         onAbort: (what) => reject(new Error('The program stopped: ' + what)),
         instantiateWasm(imports, receive) {

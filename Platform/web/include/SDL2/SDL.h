@@ -27,4 +27,4 @@ Uint32 SDL_WasInit(Uint32 flags);
 int SDL_GetNumDisplayModes(int display);
 int SDL_GetDisplayMode(int display, int index, SDL_DisplayMode* mode);
 int SDL_GetDesktopDisplayMode(int display, SDL_DisplayMode* mode);
-void SDL_Log(const char* format, ...);
+void SDL_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
