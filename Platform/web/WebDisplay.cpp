@@ -54,7 +54,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void havrenna_canvas_options(int antialias, int 
     g_options.preserveDrawingBuffer = preserveDrawingBuffer != 0;
 }
 
-std::unique_ptr<GlContext> CreateSdlContext(SDL_Window*, std::string* error) {
+// WebGL 2 is the browser's only dialect, whatever was asked for.
+std::unique_ptr<GlContext> CreateSdlContext(SDL_Window*, GlDialect, std::string* error) {
+    return CreateWebGlContext("#canvas", g_options, error);
+}
+
+std::unique_ptr<GlContext> CreateEglContext(GlDialect, std::string* error) {
     return CreateWebGlContext("#canvas", g_options, error);
 }
 
