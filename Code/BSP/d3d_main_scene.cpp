@@ -46,6 +46,7 @@ HRESULT InitSceneState() {
 
 void begin_scene(const char* bspFile, const char* mp3File, const char* technoFile,
                  const char* cameraFile, const char* butterflyFile) {
+    s_bar.reset();  // a bar left from a load before goes first, so that the new one registers
     s_bar = std::make_unique<qxLoaderBar>();
     kvTrace("Entry:", __FILE__, "init_scene", __LINE__);
     s_bar->Init();
