@@ -8,7 +8,12 @@ SECONDS    ?= 60
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps configure build run test asan bench capture fuzz fuzz-run install package clean
+WEB        ?= build-web
+WEB_WORK   ?= build-wasm
+# Debian's Emscripten finds its JavaScript modules here.
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
+
+.PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web install package clean
 
 all: build
 
@@ -64,5 +69,16 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 	lintian --fail-on error,warning "$$(ls -t $(BUILD)/havrenna_*_amd64.deb | head -n 1)"
 
+# The browser version in $(WEB): havrenna.html, .js, .wasm and havrenna.data, a static folder
+# any web server can host. The native build comes first: its generators make the data.
+web: build
+	@scripts/install-deps --web
+	@JOBS=$(JOBS) scripts/web-deps $(WEB_WORK)/deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_WORK)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DHAVRENNA_WEB_DEPS=$(abspath $(WEB_WORK))/deps/prefix \
+	  -DHAVRENNA_STORE_BLOB=$(abspath $(BUILD))/store/havrenna_store/store.bin \
+	  -DHAVRENNA_WEB_OUTPUT=$(abspath $(WEB)) $(CMAKE_ARGS)
+	$(WEB_ENV) cmake --build $(WEB_WORK)/cmake -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK)
