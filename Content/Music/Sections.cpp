@@ -13,7 +13,7 @@ const std::array<Section, kSectionCount>& Sections() {
     // clang-format off
     static const std::array<Section, kSectionCount> sections = {{
         // name           bar  groove    bass     harmony   key lead    layers                              bright from   to
-        {"foyer",           0, NoDrums,     NoBass,    Home,     0, NoLead,   kPads | kBells,                      0.10, -12.0, -12.0,
+        {"foyer",           0, NoDrums,     NoBass,    Home,     0, NoLead,   kPads | kBells,                      0.10,  -6.5,  -6.5,
          "pads swell in the dark and bells answer the plaques as they write themselves"},
         {"approach",        8, Ticks,    Sub,     Home,     0, NoLead,   kPads | kArp | kRiser,               0.20,  -9.0,  -6.0,
          "the arpeggio and a low bass start to move; a sweep opens the door to hall I"},
@@ -31,11 +31,11 @@ const std::array<Section, kSectionCount>& Sections() {
          "half time in the corridor, the dominant held, a sweep into hall III"},
         {"hall III",      108, Four,     Acid,    Minor,    0, NoLead,   kPads | kStabs,                      0.70,   0.0,   0.0,
          "darker chords with the harmonic minor's leading tone, a squelching acid bass"},
-        {"build",         128, Four,     Rolling, Home,     0, NoLead,   kArp | kFill | kRiser,               0.80,  -2.0,   1.0,
+        {"build",         128, Four,     Rolling, Home,     0, NoLead,   kPads | kArp | kFill | kRiser,       0.80,  -2.0,   1.0,
          "back home and rising: the roll tightens and the sweep climbs to the stop"},
         {"breakdown",     136, NoDrums,     NoBass,    Tonic,    0, NoLead,   kDrone | kHits | kRiser,             0.05,  -8.0,  -8.0,
          "the groove stops; sixteen big hits over a low drone, the camera bouncing with them"},
-        {"rebuild",       145, HalfTime, Rolling, Home,     0, NoLead,   kPads | kArp,                        0.20,  -6.0,  -2.0,
+        {"rebuild",       145, HalfTime, Rolling, Home,     0, NoLead,   kPads | kArp,                        0.20,  -5.0,  -1.0,
          "the drums come back at half speed under closed filters"},
         {"gallery",       148, Driving,  Rolling, Home,     0, Theme,  kPads | kArp | kFill,                0.60,  -1.0,  -1.0,
          "the theme returns along the portraits with the whole band"},

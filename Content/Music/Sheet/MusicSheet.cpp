@@ -22,7 +22,7 @@ constexpr int kWidth = kLeft + kAxisWidth + kRight;
 constexpr int kTitleTop = 8;
 constexpr int kMarksTop = 40, kMarksHeight = 54;
 constexpr int kSpectrumTop = kMarksTop + kMarksHeight, kSpectrumHeight = 300;
-constexpr int kSectionsTop = kSpectrumTop + kSpectrumHeight + 4, kSectionsHeight = 44;
+constexpr int kSectionsTop = kSpectrumTop + kSpectrumHeight + 4, kSectionsHeight = 60;
 constexpr int kCurveTop = kSectionsTop + kSectionsHeight + 6, kCurveHeight = 240;
 constexpr int kTimeTop = kCurveTop + kCurveHeight + 4;
 constexpr int kHeight = kTimeTop + 26;
@@ -76,10 +76,11 @@ void DrawSections(art::Image& image, const TrackFigures& figures) {
         art::FillRect(image, x0, kSectionsTop, x1 - x0, kSectionsHeight, i % 2 ? Hex(0x1d2433) : Hex(0x283246));
         art::FillRect(image, x0, kSectionsTop, 1, kSectionsHeight, Hex(0x8090b0));
         const std::string name(Sections()[i].name);
-        // Names of short sections go on a second line so they do not run into the next.
-        const int row = (x1 - x0 < 60 && i % 2) ? 1 : 0;
-        Text(image, name, x0 + 3, kSectionsTop + 3 + 20 * row, 12, Hex(0xf0f0f0));
-        if (i < figures.sectionLufs.size() && std::isfinite(figures.sectionLufs[i]) && x1 - x0 >= 60) {
+        // Names of short sections go on a line of their own under the others, so they do not
+        // run into the next section's.
+        const bool wide = x1 - x0 >= 60;
+        Text(image, name, x0 + 3, kSectionsTop + (wide ? 3 : 41), 12, Hex(0xf0f0f0));
+        if (i < figures.sectionLufs.size() && std::isfinite(figures.sectionLufs[i]) && wide) {
             char level[24];
             std::snprintf(level, sizeof level, "%.1f LUFS", figures.sectionLufs[i]);
             Text(image, level, x0 + 3, kSectionsTop + 23, 11, Hex(0x9fb4d8));

@@ -42,8 +42,11 @@ Spectrogram MakeSpectrogram(const std::vector<float>& mono, int sampleRate, std:
     result.highHz = highHz;
     result.bands = bands;
     std::vector<double> window(fftSize);
-    for (std::size_t i = 0; i < fftSize; ++i)
+    double windowPower = 0.0;
+    for (std::size_t i = 0; i < fftSize; ++i) {
         window[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(fftSize));
+        windowPower += window[i] * window[i];
+    }
     // The band of every FFT bin (or none, outside lowHz .. highHz).
     std::vector<long> bandOf(fftSize / 2, -1);
     const double ratio = std::log(highHz / lowHz);
@@ -76,7 +79,8 @@ Spectrogram MakeSpectrogram(const std::vector<float>& mono, int sampleRate, std:
         for (std::size_t b = 0; b < bands; ++b)
             if (binsIn[b] == 0) power[b] = re[nearest[b]] * re[nearest[b]] + im[nearest[b]] * im[nearest[b]];
         std::vector<float> column(bands);
-        const double scale = 4.0 / (static_cast<double>(fftSize) * static_cast<double>(fftSize));
+        // Scaled so that a band holding a whole sine reads the sine's mean power.
+        const double scale = 2.0 / (static_cast<double>(fftSize) * windowPower);
         for (std::size_t b = 0; b < bands; ++b) column[b] = static_cast<float>(10.0 * std::log10(power[b] * scale + 1e-12));
         result.columns.push_back(std::move(column));
     }

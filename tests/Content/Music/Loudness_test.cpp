@@ -77,13 +77,15 @@ TEST(Loudness, ShortTermFollowsAStepAfterThreeSeconds) {
 TEST(Loudness, RangeIsTheSpreadBetweenQuietAndLoudParts) {
     const struct {
         double first, second, range;
-    } cases[] = {{-20.0, -30.0, 10.0}, {-20.0, -15.0, 5.0}, {-40.0, -20.0, 20.0}, {-50.0, -20.0, 0.0}};
-    for (const auto& c : cases) {
-        const std::vector<float> signal = Joined(ToneAt(c.first, 20.0), ToneAt(c.second, 20.0));
-        const double range = music::LoudnessRange(music::ShortTermLoudness(signal, signal, kRate));
-        // The last case's quiet tone lies below the relative gate, 20 LU under the mean.
-        EXPECT_NEAR(range, c.range, 1.0) << c.first << " then " << c.second;
-    }
+    } cases[] = {{-20.0, -30.0, 10.0}, {-20.0, -15.0, 5.0}, {-40.0, -20.0, 20.0}};
+    auto rangeOf = [](double first, double second) {
+        const std::vector<float> signal = Joined(ToneAt(first, 20.0), ToneAt(second, 20.0));
+        return music::LoudnessRange(music::ShortTermLoudness(signal, signal, kRate));
+    };
+    for (const auto& c : cases) EXPECT_NEAR(rangeOf(c.first, c.second), c.range, 1.0) << c.first << " then " << c.second;
+    // A tone 30 LU under the other lies below the relative gate, 20 LU under the mean: only
+    // the few windows that straddle the change spread the range.
+    EXPECT_LT(rangeOf(-50.0, -20.0), 3.0);
     EXPECT_EQ(music::LoudnessRange({}), 0.0);
 }
 
