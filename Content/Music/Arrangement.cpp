@@ -1,5 +1,6 @@
 #include "Content/Music/Arrangement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -405,7 +406,7 @@ StereoBuffer RenderTrack(double targetLufs, MasterReport& report) {
     // One gain for the whole track brings it to the target loudness, so the sections keep the
     // distance the fader gave them; the limiter then only catches the loudest peaks, which
     // lowers the loudness a little, and two more rounds bring it back to the target.
-    constexpr double kCeiling = 0.84;  // about -1.5 dBFS, room for the encoder's overshoot
+    constexpr double kCeiling = 0.8;  // about -1.9 dBFS, room for the encoder's overshoot
     for (int round = 0; round < 3; ++round) {
         const double loudness = IntegratedLoudness(master.left, master.right, kSampleRate);
         const double gain = DbToGain(targetLufs - loudness);
@@ -413,7 +414,9 @@ StereoBuffer RenderTrack(double targetLufs, MasterReport& report) {
             master.left[i] *= static_cast<float>(gain);
             master.right[i] *= static_cast<float>(gain);
         }
-        Limit(master, kCeiling, 0.002, 0.12);
+        const LimitReport limited = Limit(master, kCeiling, 0.002, 0.12);
+        report.limiterDeepestDb = std::min(report.limiterDeepestDb, limited.deepestDb);
+        report.limiterSecondsOverOneDb = std::max(report.limiterSecondsOverOneDb, limited.secondsOverOneDb);
     }
     report.loudnessLufs = IntegratedLoudness(master.left, master.right, kSampleRate);
     report.peak = PeakOf(master);

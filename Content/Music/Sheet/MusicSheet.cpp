@@ -75,16 +75,26 @@ void DrawSections(art::Image& image, const TrackFigures& figures) {
         const int x0 = XAt(SectionStart(i)), x1 = XAt(SectionEnd(i));
         art::FillRect(image, x0, kSectionsTop, x1 - x0, kSectionsHeight, i % 2 ? Hex(0x1d2433) : Hex(0x283246));
         art::FillRect(image, x0, kSectionsTop, 1, kSectionsHeight, Hex(0x8090b0));
+    }
+    // The names over the boxes: a wide section's name and loudness inside it; a short one's
+    // name on the bottom line, or on the middle line when the bottom one is taken, running on
+    // past its end.
+    int bottomFreeFrom = 0;
+    for (std::size_t i = 0; i < kSectionCount; ++i) {
+        const int x0 = XAt(SectionStart(i)), x1 = XAt(SectionEnd(i));
         const std::string name(Sections()[i].name);
-        // Names of short sections go on a line of their own under the others, so they do not
-        // run into the next section's.
-        const bool wide = x1 - x0 >= 60;
-        Text(image, name, x0 + 3, kSectionsTop + (wide ? 3 : 41), 12, Hex(0xf0f0f0));
-        if (i < figures.sectionLufs.size() && std::isfinite(figures.sectionLufs[i]) && wide) {
-            char level[24];
-            std::snprintf(level, sizeof level, "%.1f LUFS", figures.sectionLufs[i]);
-            Text(image, level, x0 + 3, kSectionsTop + 23, 11, Hex(0x9fb4d8));
+        if (x1 - x0 >= 60) {
+            Text(image, name, x0 + 3, kSectionsTop + 3, 12, Hex(0xf0f0f0));
+            if (i < figures.sectionLufs.size() && std::isfinite(figures.sectionLufs[i])) {
+                char level[24];
+                std::snprintf(level, sizeof level, "%.1f LUFS", figures.sectionLufs[i]);
+                Text(image, level, x0 + 3, kSectionsTop + 22, 11, Hex(0x9fb4d8));
+            }
+            continue;
         }
+        const bool bottom = x0 >= bottomFreeFrom;
+        Text(image, name, x0 + 3, kSectionsTop + (bottom ? 41 : 22), 12, Hex(0xf0f0f0));
+        if (bottom) bottomFreeFrom = x0 + 10 + 7 * static_cast<int>(name.size());
     }
 }
 
