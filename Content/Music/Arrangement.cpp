@@ -143,7 +143,9 @@ void EverySixteenth(std::size_t i, Play play) {
         play(t, step);
 }
 
-int BarsOf(std::size_t i) { return Sections()[i + 1 < kSectionCount ? i + 1 : i].startBar - Sections()[i].startBar; }
+int BarsOf(std::size_t i) {
+    return static_cast<int>(std::lround((SectionEnd(i) - SectionStart(i)) / kBarSeconds));
+}
 
 void AddDrumBar(StereoBuffer& out, const Pattern& pattern, double bar, double kickGain) {
     for (int step = 0; step < 16; ++step) {
@@ -185,8 +187,12 @@ void AddSectionDrums(StereoBuffer& out, std::size_t i) {
         // section's own roll takes over.
         const auto barInSection = std::llround((bar - start) / kBarSeconds);
         const bool lastOfPhrase = barInSection % 8 == 7;
-        if (full && lastOfPhrase && bar + kBarSeconds < end - kBarSeconds)
-            for (int step : {13, 14, 15}) AddSnare(out, bar + step * kSixteenth, 0.25 + 0.05 * step / 15.0, SeedAt(bar, 8 + static_cast<std::uint32_t>(step)));
+        if (full && lastOfPhrase && bar + kBarSeconds < end - kBarSeconds) {
+            for (int step : {13, 14, 15}) {
+                const double t = bar + step * kSixteenth;
+                AddSnare(out, t, 0.2 + 0.02 * (step - 12), SeedAt(t, 8));
+            }
+        }
         if (full && barInSection % 16 == 8) AddCrash(out, bar, 0.45, SeedAt(bar, 6));
     }
     if (HasKick(s.groove) && full) AddCrash(out, start, 0.6, SeedAt(start, 7));
