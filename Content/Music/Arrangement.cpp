@@ -78,35 +78,23 @@ struct Pattern {
     const char* open;
 };
 
-const Pattern& PatternOf(Groove groove) {
-    static const Pattern kNone{"----------------", "----------------", "----------------",
-                               "----------------", "----------------"};
-    static const Pattern kTicks{"----------------", "----------------", "----------------",
-                                "--x---x---x---x-", "----------------"};
-    static const Pattern kPulse{"x---x---x---x---", "----------------", "----------------",
-                                "--x---x---x---x-", "----------------"};
-    static const Pattern kFour{"X---X---X---X---", "----x-------x---", "----------------",
-                               "-.x.-.x.-.x.-.x.", "----------------"};
-    static const Pattern kBroken{"X--x--X---x-X---", "----x-------x---", "-------.------.-",
-                                 "-.x..-x.-.x..-x.", "--x-------x-----"};
-    static const Pattern kDriving{"X---X---X---X---", "----x-------x---", "----------------",
-                                  ".x.x.x.x.x.x.x.x", "--x---x---x---x-"};
-    static const Pattern kHalfTime{"X---------x-----", "----------------", "--------x-------",
-                                   "x-x-x-x-x-x-x-x-", "----------------"};
-    static const Pattern kPeak{"X---X---X---X---", "----X-------X---", "----x--.----x-..",
-                               "xxXxxxXxxxXxxxXx", "--x---x---x---x-"};
-    switch (groove) {
-        case Groove::Ticks: return kTicks;
-        case Groove::Pulse: return kPulse;
-        case Groove::Four: return kFour;
-        case Groove::Broken: return kBroken;
-        case Groove::Driving: return kDriving;
-        case Groove::HalfTime: return kHalfTime;
-        case Groove::Peak: return kPeak;
-        case Groove::NoDrums: break;
-    }
-    return kNone;
-}
+// One pattern per groove, in the order of Groove.
+// clang-format off
+constexpr Pattern kPatterns[] = {
+    // kick              clap                snare               closed hat          open hat
+    {"----------------", "----------------", "----------------", "----------------", "----------------"},  // no drums
+    {"----------------", "----------------", "----------------", "--x---x---x---x-", "----------------"},  // ticks
+    {"x---x---x---x---", "----------------", "----------------", "--x---x---x---x-", "----------------"},  // pulse
+    {"X---X---X---X---", "----x-------x---", "----------------", "-.x.-.x.-.x.-.x.", "----------------"},  // four
+    {"X--x--X---x-X---", "----x-------x---", "-------.------.-", "-.x..-x.-.x..-x.", "--x-------x-----"},  // broken
+    {"X---X---X---X---", "----x-------x---", "----------------", ".x.x.x.x.x.x.x.x", "--x---x---x---x-"},  // driving
+    {"X---------x-----", "----------------", "--------x-------", "x-x-x-x-x-x-x-x-", "----------------"},  // half time
+    {"X---X---X---X---", "----X-------X---", "----x--.----x-..", "xxXxxxXxxxXxxxXx", "--x---x---x---x-"},  // peak
+};
+// clang-format on
+static_assert(std::size(kPatterns) == static_cast<std::size_t>(Groove::Peak) + 1);
+
+const Pattern& PatternOf(Groove groove) { return kPatterns[static_cast<std::size_t>(groove)]; }
 
 double Velocity(const char* row, int step) {
     switch (row[step]) {
