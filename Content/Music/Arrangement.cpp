@@ -209,7 +209,7 @@ void AddPads(StereoBuffer& pads) {
                 const double attack = i == 0 ? 3.0 : 0.4;
                 const double gain = HasKick(s.groove) ? 0.45 : 0.65;
                 for (std::size_t v = 0; v < chord.tones.size(); ++v)
-                    AddPad(pads, t, held, chord.tones[v], gain, s.brightness, attack,
+                    AddPad(pads, t, held, chord.tones[v], gain, BrightnessAt(i, t), attack,
                            -0.5 + 0.5 * static_cast<double>(v));
             }
         }
@@ -242,10 +242,10 @@ void AddBassLine(StereoBuffer& out) {
     static constexpr char kAcidAccents[] = "X--x-X---x-X--x-";
     for (std::size_t i = 0; i < kSectionCount; ++i) {
         const Section& s = Sections()[i];
-        const double cutoff = 250.0 + 550.0 * s.brightness;
         EverySixteenth(i, [&](double t, long long step) {
             const Chord chord = ChordAt(i, t);
             const auto inBar = static_cast<int>(step % 16);
+            const double cutoff = 250.0 + 550.0 * BrightnessAt(i, t);
             switch (s.bass) {
                 case BassLine::Sub:
                     if (step % 8 == 0) AddBass(out, t, 2 * kBeatSeconds * 0.95, chord.bass, 180.0, 0.5);
@@ -287,7 +287,7 @@ void AddArpeggiosAndStabs(StereoBuffer& arps) {
             }
             if (stabs && kStabSteps[step % 16] == 'x')
                 for (std::size_t v = 0; v < chord.tones.size(); ++v)
-                    AddStab(arps, t, chord.tones[v] + 12, s.brightness, 0.14, -0.3 + 0.3 * static_cast<double>(v));
+                    AddStab(arps, t, chord.tones[v] + 12, BrightnessAt(i, t), 0.14, -0.3 + 0.3 * static_cast<double>(v));
         });
     }
 }

@@ -60,8 +60,10 @@ struct Section {
     int transpose;  // semitones added to every note
     Lead lead;
     unsigned layers;
-    double brightness;        // 0 dark .. 1 bright: the filters of pads, bass and stabs
-    double levelFrom, levelTo; // the section's fader in dB at its start and at its end
+    // 0 dark .. 1 bright: how far the filters of pads, bass and stabs are open at the
+    // section's start and at its end.
+    double brightFrom, brightTo;
+    double levelFrom, levelTo;  // the section's fader in dB at its start and at its end
     std::string_view intent;
 };
 
@@ -75,6 +77,9 @@ double SectionEnd(std::size_t i);
 
 // The index of the section playing at `time`.
 std::size_t SectionAt(double time);
+
+// How far the filters are open at `time` in section i: a straight line across the section.
+double BrightnessAt(std::size_t i, double time);
 
 // The level of the whole mix at `time` in dB: each section's fader moves in a straight line
 // from its start to its end, and a step between sections is smoothed over 40 ms.
