@@ -309,10 +309,9 @@ StereoBuffer RenderBreakdownHits() {
     for (std::size_t i = 0; i < hits.size(); ++i)
         AddBigHit(out, times[i], hits[i].amplitude, hits[i].lengthMs / 1000.0,
                   static_cast<std::uint32_t>(1000 + i));
-    // The cube's arrival is struck as hard as the breakdown's strongest hit, on the downbeat
-    // of the last part.
+    // A section's arrival (the cube's) is struck as hard as the breakdown's strongest hit.
     for (std::size_t i = 0; i < kSectionCount; ++i)
-        if (Sections()[i].layers & kDoubleLead) AddBigHit(out, SectionStart(i), 10, 0.6, 999);
+        if (Sections()[i].layers & kImpact) AddBigHit(out, SectionStart(i), 10, 0.6, 999);
     return out;
 }
 

@@ -41,7 +41,7 @@ const std::array<Section, kSectionCount>& Sections() {
          "the theme returns along the portraits with the whole band"},
         {"atrium",        168, Ticks,    Sub,     Dominant,  2, NoLead, kPads | kArp | kFill | kRiser,        0.30, 0.70,  -6.0,  -1.0,
          "the kick leaves, the dominant of the new key is held and the roll climbs"},
-        {"cube",          172, Peak,     Rolling, Lift,      2, Answer, kPads | kArp | kStabs | kDoubleLead,  0.95, 0.95,   2.0,   2.0,
+        {"cube",          172, Peak,     Rolling, Lift,      2, Answer, kPads | kArp | kStabs | kDoubleLead | kImpact, 0.95, 0.95,   2.0,   2.0,
          "a whole tone up for the cube: every part at once, the lead doubled an octave higher"},
         {"cadence",       193, Four,     Rolling, Dominant,  2, NoLead, kPads | kStabs | kFill,               0.90, 0.90,   1.0,   1.0,
          "one bar on the dominant"},

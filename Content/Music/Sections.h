@@ -45,10 +45,11 @@ enum Layer : unsigned {
     kArp = 1u << 2,
     kStabs = 1u << 3,
     kRiser = 1u << 4,      // a noise sweep over the section's last bars into the next one
-    kFill = 1u << 5,       // a snare roll over the section's last bars
+    kFill = 1u << 5,       // a snare roll into the next section: one bar, up to eight with a riser
     kDrone = 1u << 6,      // the low drone under the breakdown's hits
-    kHits = 1u << 7,       // the sixteen hits the camera bounces to
-    kDoubleLead = 1u << 8  // the lead an octave higher as well
+    kHits = 1u << 7,       // where the sixteen hits the camera bounces to fall
+    kDoubleLead = 1u << 8, // the lead an octave higher as well
+    kImpact = 1u << 9      // one big hit on the section's first beat
 };
 
 struct Section {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Content/Music/Dsp.h"
+#include "Content/Music/Score.h"
 #include "Content/Music/Sheet/Landmarks.h"
 #include "Content/Music/Sheet/Spectrum.h"
 
@@ -50,6 +51,21 @@ TEST(Sections, FollowTheCameraThroughTheMuseum) {
         double nearest = 1e9;
         for (std::size_t i = 0; i < music::kSectionCount; ++i) nearest = std::min(nearest, std::fabs(SectionStart(i) - mark.time));
         EXPECT_LE(nearest, music::kBarSeconds) << mark.name << " at " << mark.time;
+    }
+}
+
+// The hits the camera bounces to all fall in the section planned for them, with nothing else
+// from the drums there.
+TEST(Sections, HoldTheBreakdownsHitsInOneSectionWithoutDrums) {
+    const std::vector<double> hits = music::BreakdownHitTimes();
+    const std::size_t breakdown = music::SectionAt(hits.front());
+    EXPECT_EQ(music::SectionAt(hits.back() + 0.5), breakdown);
+    EXPECT_TRUE(Sections()[breakdown].layers & music::kHits);
+    EXPECT_EQ(Sections()[breakdown].groove, music::Groove::NoDrums);
+    for (std::size_t i = 0; i < music::kSectionCount; ++i) {
+        if (i != breakdown) {
+            EXPECT_FALSE(Sections()[i].layers & music::kHits) << Sections()[i].name;
+        }
     }
 }
 
