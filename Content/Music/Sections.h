@@ -4,7 +4,8 @@
 // at 21.7 s, corridor I at 97.1, hall II at 102.2, corridor II at 167.5, hall III at 172.6,
 // the gallery at 237.5 and the atrium at 269.6; the bounces run from 218.7 to 231, the cube
 // comes into view at 275 and the picture fades from 310. Each boundary sits on the bar line
-// nearest its moment. Read top to bottom, the table is the arc of the track.
+// nearest its moment, except that the groove stops a bar before the first bounce, leaving a
+// moment of quiet before the first hit. Read top to bottom, the table is the arc of the track.
 
 #include <array>
 #include <cstddef>
