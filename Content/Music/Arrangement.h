@@ -9,6 +9,10 @@ namespace music {
 struct MasterReport {
     double loudnessLufs = 0.0;  // integrated loudness of the master
     float peak = 0.0f;          // largest sample magnitude of the master
+    // The limiter's deepest cut (dB) and how long it cut by more than 1 dB, in the round
+    // that cut most.
+    double limiterDeepestDb = 0.0;
+    double limiterSecondsOverOneDb = 0.0;
 };
 
 // Renders the whole 320-second track, holding no more than two buses as long as the track at

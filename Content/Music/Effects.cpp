@@ -175,7 +175,7 @@ void FadeOut(StereoBuffer& buffer, double start, double end) {
     }
 }
 
-void Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double release) {
+LimitReport Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double release) {
     const std::size_t n = buffer.Frames();
     const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(lookAhead * kSampleRate));
     // The gain each frame needs on its own (worked out where it is asked for: the track is long
@@ -203,7 +203,9 @@ void Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double releas
     }
     // Averaging over the window turns the steps into ramps; each frame's gain stays below its
     // own need because every window it is averaged over contains that frame.
-    double sum = 0.0;
+    double sum = 0.0, lowest = 1.0;
+    std::size_t cutOverOneDb = 0;
+    const double oneDb = DbToGain(-1.0);
     for (std::size_t i = 0; i < n; ++i) {
         sum += ahead[i];
         if (i >= window) sum -= ahead[i - window];
@@ -211,7 +213,11 @@ void Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double releas
         const double gain = sum / static_cast<double>(count);
         buffer.left[i] *= static_cast<float>(gain);
         buffer.right[i] *= static_cast<float>(gain);
+        lowest = std::min(lowest, gain);
+        if (gain < oneDb) ++cutOverOneDb;
     }
+    // The running sum can land a hair under 1 where nothing was cut.
+    return {lowest < 1.0 - 1e-9 ? GainToDb(lowest) : 0.0, static_cast<double>(cutOverOneDb) / kSampleRate};
 }
 
 float PeakOf(const StereoBuffer& buffer) {

@@ -21,9 +21,15 @@ void PingPongDelay(StereoBuffer& buffer, double delay, double feedback, double m
 // Multiplies by a gain that is 1 before `start`, falls smoothly to 0 at `end` and stays 0.
 void FadeOut(StereoBuffer& buffer, double start, double end);
 
+// How hard a limiter worked: its deepest cut and how long it cut by more than 1 dB.
+struct LimitReport {
+    double deepestDb = 0.0;       // 0 or negative
+    double secondsOverOneDb = 0.0;
+};
+
 // Look-ahead peak limiter: the gain drops ahead of every peak so that no sample exceeds
 // `ceiling`, and recovers over `release` seconds. Works on the whole buffer at once.
-void Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double release);
+LimitReport Limit(StereoBuffer& buffer, double ceiling, double lookAhead, double release);
 
 float PeakOf(const StereoBuffer& buffer);
 

@@ -219,4 +219,55 @@ void AddRiser(StereoBuffer& out, double start, double end, double gain, std::uin
     });
 }
 
+void AddAcid(StereoBuffer& out, double time, double length, int note, double cutoff, double accent,
+             double gain) {
+    SawOsc saw;
+    saw.SetFrequency(NoteHz(note));
+    SvFilter filter;
+    const Adsr env{0.002, 0.12, 0.5, 0.02};
+    const double peak = cutoff * (2.0 + 4.0 * accent);
+    int counter = 0;
+    Render(out, time, env.Length(length), [&](double t, double& l, double& r) {
+        if ((counter++ & 15) == 0) filter.Set(cutoff + peak * std::exp(-t * 14.0), 0.82);
+        filter.Process(saw.Next());
+        // The resonance rings loud; tanh keeps the squelch from spiking.
+        const double v = gain * (0.7 + 0.3 * accent) * env.At(t, length) * std::tanh(1.5 * filter.low);
+        l = v;
+        r = v;
+    });
+}
+
+void AddStab(StereoBuffer& out, double time, int note, double bright, double gain, double pan) {
+    SawOsc a, b;
+    a.SetFrequency(NoteHz(note - 0.08));
+    b.SetFrequency(NoteHz(note + 0.08));
+    b.SetPhase(0.4);
+    SvFilter filter;
+    const Pan p(pan);
+    const double top = NoteHz(note) * (2.0 + 10.0 * bright);
+    int counter = 0;
+    Render(out, time, 0.3, [&](double t, double& l, double& r) {
+        if ((counter++ & 15) == 0) filter.Set(NoteHz(note) + top * std::exp(-t * 16.0), 0.4);
+        filter.Process(0.5 * (a.Next() + b.Next()));
+        const double v = gain * std::exp(-t * 10.0) * std::min(1.0, t * 1000.0) * filter.low;
+        l = v * p.left;
+        r = v * p.right;
+    });
+}
+
+void AddBell(StereoBuffer& out, double time, int note, double gain, double pan) {
+    const double hz = NoteHz(note);
+    const Pan p(pan);
+    double carrier = 0.0, modulator = 0.0;
+    Render(out, time, 3.0, [&](double t, double& l, double& r) {
+        modulator += 3.5 * hz / kSampleRate;
+        const double index = 2.5 * std::exp(-t * 4.0);
+        carrier += hz / kSampleRate;
+        const double tone = std::sin(2.0 * kPi * carrier + index * std::sin(2.0 * kPi * modulator));
+        const double v = gain * std::exp(-t * 1.6) * std::min(1.0, t * 500.0) * tone;
+        l = v * p.left;
+        r = v * p.right;
+    });
+}
+
 }  // namespace music

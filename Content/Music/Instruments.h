@@ -28,5 +28,14 @@ void AddBigHit(StereoBuffer& out, double time, double strength, double ring, std
 void AddRiser(StereoBuffer& out, double start, double end, double gain, std::uint32_t seed);
 // A soft tom fill note for the snare rolls.
 void AddSnare(StereoBuffer& out, double time, double gain, std::uint32_t seed);
+// A resonant saw whose filter snaps open on every note and closes again: the acid line.
+// `accent` (0..1) opens it further and plays it louder.
+void AddAcid(StereoBuffer& out, double time, double length, int note, double cutoff, double accent,
+             double gain);
+// A short chord stab: two detuned saws through a closing filter.
+void AddStab(StereoBuffer& out, double time, int note, double bright, double gain, double pan);
+// A bell: a sine modulated by a sine at 3.5 times its frequency, the brightness dying faster
+// than the tone.
+void AddBell(StereoBuffer& out, double time, int note, double gain, double pan);
 
 }  // namespace music

@@ -1,6 +1,6 @@
 #pragma once
-// The score of the sound track: its tempo, the times of its sections and the sixteen big drum
-// hits of the breakdown. The beat script the camera bounces to is written from the same hits,
+// The score of the sound track: its tempo, the end of the show and the sixteen big drum hits
+// of the breakdown. The beat script the camera bounces to is written from the same hits,
 // so the bounces and the drums cannot drift apart.
 
 #include <array>
@@ -13,21 +13,9 @@ constexpr double kTrackSeconds = 320.0;
 constexpr double kBeatSeconds = 0.4;  // 150 beats per minute
 constexpr double kBarSeconds = 4 * kBeatSeconds;
 
-// Where the sections of the track begin, in seconds, following the show's timetable.
-namespace section {
-constexpr double kIntro = 0.0;          // pads and arpeggio while the butterfly flies
-constexpr double kBeatIn = 12 * kBarSeconds;   // 19.2: kick and bass come in
-constexpr double kGalleryA = 25 * kBarSeconds; // 40.0: the full groove through the galleries
-constexpr double kGalleryB = 75 * kBarSeconds; // 120.0: second progression, second lead
-constexpr double kBuild = 106 * kBarSeconds;   // 169.6: rising energy, snare roll at the end
-constexpr double kBuildEnd = 136 * kBarSeconds;  // 217.6: the groove stops, a riser tails off
-constexpr double kBreakdown = 218.7;   // first of the sixteen big hits
-constexpr double kGrooveC = 145 * kBarSeconds;   // 232.0: the groove returns
-constexpr double kRise = 275.0;        // the last rise, as the cube comes into view
-constexpr double kFinal = 172 * kBarSeconds;     // 275.2: the full drums of the last part
-constexpr double kFadeStart = 310.0;   // the picture fades to black from here
-constexpr double kSilence = 318.0;     // nothing is heard from here to the end
-}  // namespace section
+// The fixed points of the show the score keeps to (the plan of every section is Sections.h).
+constexpr double kFadeStart = 310.0;  // the picture fades to black from here
+constexpr double kSilence = 318.0;    // nothing is heard from here to the end
 
 // One big drum hit of the breakdown, in the units of the beat script's rows. The first hit's
 // gap is its start time; every later gap is the time from the previous hit's start.

@@ -55,10 +55,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "make_music: %.1f s of sound, %.2f LUFS, peak %.2f dBFS; %zu MP3 bytes, %zu script "
-        "bytes; synthesis %.2f s, encoding %.2f s, total %.2f s\n",
+        "make_music: %.1f s of sound, %.2f LUFS, peak %.2f dBFS, limiter at most %.1f dB and "
+        "%.1f s over 1 dB; %zu MP3 bytes, %zu script bytes; synthesis %.2f s, encoding %.2f s, "
+        "total %.2f s\n",
         static_cast<double>(master.Frames()) / music::kSampleRate, report.loudnessLufs,
-        music::GainToDb(report.peak), mp3.size(), script.size(), renderSeconds, encodeSeconds,
+        music::GainToDb(report.peak), report.limiterDeepestDb, report.limiterSecondsOverOneDb,
+        mp3.size(), script.size(), renderSeconds, encodeSeconds,
         SecondsSince(start));
     return 0;
 }

@@ -131,8 +131,11 @@ TEST(Limiter, KeepsEveryPeakUnderTheCeilingAndLeavesQuietSoundAlone) {
     for (const auto& c : cases) {
         music::StereoBuffer loud = Drums(c.gain);
         ASSERT_GT(music::PeakOf(loud), c.ceiling);
-        music::Limit(loud, c.ceiling, 0.002, 0.1);
+        const float peak = music::PeakOf(loud);
+        const music::LimitReport report = music::Limit(loud, c.ceiling, 0.002, 0.1);
         EXPECT_LE(music::PeakOf(loud), c.ceiling + 1e-6) << "gain " << c.gain;
+        // The deepest cut is at least what the loudest peak needed.
+        EXPECT_LE(report.deepestDb, music::GainToDb(c.ceiling / peak) + 1e-6) << "gain " << c.gain;
         EXPECT_GT(music::PeakOf(loud), c.ceiling * 0.9) << "gain " << c.gain;
     }
     music::StereoBuffer quiet = Drums(1.0);
@@ -142,8 +145,10 @@ TEST(Limiter, KeepsEveryPeakUnderTheCeilingAndLeavesQuietSoundAlone) {
         quiet.right[i] *= scale;
     }
     const music::StereoBuffer before = quiet;
-    music::Limit(quiet, 0.99, 0.002, 0.1);
+    const music::LimitReport untouched = music::Limit(quiet, 0.99, 0.002, 0.1);
     EXPECT_EQ(quiet.left, before.left);
+    EXPECT_EQ(untouched.deepestDb, 0.0);
+    EXPECT_EQ(untouched.secondsOverOneDb, 0.0);
 }
 
 TEST(FadeOut, FallsToSilenceAndStaysThere) {
