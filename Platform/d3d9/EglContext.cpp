@@ -9,33 +9,53 @@ namespace {
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
 
-// One display serves every headless device of the process; it stays initialised until exit
-// (terminating it would pull the rug from under other live contexts).
-EGLDisplay SharedDisplay(std::string* error) {
-    static EGLDisplay display = EGL_NO_DISPLAY;
-    static bool tried = false;
-    if (tried) {
-        if (display == EGL_NO_DISPLAY) *error = "EGL surfaceless display unavailable";
-        return display;
+// One display serves every headless context of the process. It is initialised while at
+// least one context lives and terminated when the last one goes: terminating it stops the
+// software renderer's worker threads, so a process that released its devices ends with none
+// of them running (the leak checker at exit walks every live thread and cannot always).
+class SharedDisplay {
+public:
+    // The initialised display with one more context counted on it, or EGL_NO_DISPLAY.
+    static EGLDisplay Acquire(std::string* error) {
+        if (!Handle(error)) return EGL_NO_DISPLAY;
+        if (s_contexts == 0) {
+            EGLint major = 0, minor = 0;
+            if (!eglInitialize(s_display, &major, &minor)) {
+                *error = "eglInitialize failed";
+                return EGL_NO_DISPLAY;
+            }
+        }
+        ++s_contexts;
+        return s_display;
     }
-    tried = true;
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay candidate = EGL_NO_DISPLAY;
-    if (getPlatformDisplay)
-        candidate = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (candidate == EGL_NO_DISPLAY) {
-        *error = "no EGL surfaceless platform";
-        return EGL_NO_DISPLAY;
+
+    static int Contexts() { return s_contexts; }
+
+    // One context fewer; the last one terminates the display.
+    static void Release() {
+        if (s_contexts == 0 || --s_contexts != 0) return;
+        eglTerminate(s_display);
+        eglReleaseThread();
     }
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(candidate, &major, &minor)) {
-        *error = "eglInitialize failed";
-        return EGL_NO_DISPLAY;
+
+private:
+    // The surfaceless platform's display handle, asked for once.
+    static bool Handle(std::string* error) {
+        if (!s_asked) {
+            s_asked = true;
+            auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+                eglGetProcAddress("eglGetPlatformDisplayEXT"));
+            if (getPlatformDisplay)
+                s_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        }
+        if (s_display == EGL_NO_DISPLAY) *error = "no EGL surfaceless platform";
+        return s_display != EGL_NO_DISPLAY;
     }
-    display = candidate;
-    return display;
-}
+
+    static inline EGLDisplay s_display = EGL_NO_DISPLAY;
+    static inline bool s_asked = false;
+    static inline int s_contexts = 0;
+};
 
 EGLConfig ChooseConfig(EGLDisplay display) {
     const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
@@ -54,6 +74,7 @@ public:
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (CurrentGlContext() == this) CurrentGlContext() = nullptr;
         eglDestroyContext(display_, context_);
+        SharedDisplay::Release();
     }
 
     bool MakeCurrent() override {
@@ -80,13 +101,16 @@ GlContext*& CurrentGlContext() {
     return current;
 }
 
+int LiveEglContexts() { return SharedDisplay::Contexts(); }
+
 std::unique_ptr<GlContext> CreateEglContext(std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
-    EGLDisplay display = SharedDisplay(error);
+    EGLDisplay display = SharedDisplay::Acquire(error);
     if (display == EGL_NO_DISPLAY) return nullptr;
     if (!eglBindAPI(EGL_OPENGL_API)) {
         *error = "EGL cannot bind the OpenGL API";
+        SharedDisplay::Release();
         return nullptr;
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
@@ -100,8 +124,10 @@ std::unique_ptr<GlContext> CreateEglContext(std::string* error) {
         eglCreateContext(display, ChooseConfig(display), EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) {
         *error = "no OpenGL 3.3 core context";
+        SharedDisplay::Release();
         return nullptr;
     }
+    // From here the context's destructor gives the display back.
     auto result = std::make_unique<EglContext>(display, context);
     if (!result->MakeCurrent()) {
         *error = "eglMakeCurrent without a surface failed";

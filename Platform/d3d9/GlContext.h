@@ -29,6 +29,8 @@ GlContext*& CurrentGlContext();
 // A context with no surface at all (EGL on the surfaceless platform). Null with a reason in
 // *error when EGL or a 3.3 core context is not available.
 std::unique_ptr<GlContext> CreateEglContext(std::string* error);
+// How many of those contexts are alive; 0 once every headless device has been released.
+int LiveEglContexts();
 
 // A context on an SDL window that was created with SDL_WINDOW_OPENGL.
 std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, std::string* error);
