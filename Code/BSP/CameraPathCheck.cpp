@@ -79,6 +79,7 @@ std::string EyeOnTarget(const void* bytes, DWORD size) {
     const auto* start = static_cast<const std::uint8_t*>(bytes);
     const std::vector<CSplinePoint> eye = HalfPoints(start, half);
     const std::vector<CSplinePoint> target = HalfPoints(start + half, half);
+    if (eye.empty()) return {};
     bool oneSpot = true;
     for (std::size_t i = 0; i < eye.size(); ++i) {
         if (!SamePoint(eye[i], target[i])) return {};
