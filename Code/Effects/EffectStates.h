@@ -18,22 +18,32 @@ D3DXMATRIX MeshEffectProjection();
 // The view from `eye` towards the origin, y up.
 D3DXMATRIX MeshEffectView(float eyeX, float eyeY, float eyeZ);
 
-// The states the lit solid meshes draw with, as the tables of their two blocks: the lit
-// vertex colour drawn, the texture not; depth and stencil on; the view from (0, 0, eyeZ) and
-// the projection; `light` set and enabled as light 0 when given. The end block puts back the
-// level's values. The rows name the effect's line that made them.
-class LitMeshStates {
+// States several effects share, as the tables of their two blocks. The rows name the line of
+// the effect that asked for them.
+class SharedStates {
 public:
-    LitMeshStates(float eyeZ, const D3DLIGHT9* light, std::source_location at = std::source_location::current());
-    LitMeshStates(const LitMeshStates&) = delete;
-    LitMeshStates& operator=(const LitMeshStates&) = delete;
+    SharedStates(const SharedStates&) = delete;
+    SharedStates& operator=(const SharedStates&) = delete;
 
     std::span<const kvState> Begin() const { return m_begin; }
     std::span<const kvState> End() const { return m_end; }
 
+protected:
+    SharedStates() = default;
+    ~SharedStates() = default;
+
+    std::vector<kvState> m_begin;
+    std::vector<kvState> m_end;
+};
+
+// The states the lit solid meshes draw with: the lit vertex colour drawn, the texture not;
+// depth and stencil on; the view from (0, 0, eyeZ) and the projection; `light` set and enabled
+// as light 0 when given. The end block puts back the level's values.
+class LitMeshStates : public SharedStates {
+public:
+    LitMeshStates(float eyeZ, const D3DLIGHT9* light, std::source_location at = std::source_location::current());
+
 private:
     D3DXMATRIX m_view;
     D3DXMATRIX m_projection;
-    std::vector<kvState> m_begin;
-    std::vector<kvState> m_end;
 };

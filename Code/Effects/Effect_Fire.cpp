@@ -64,26 +64,14 @@ void Effect_Fire::InitArray() {
 
 HRESULT Effect_Fire::init_state_block() {
     kvLog("Effect_Fire::Init State Block - Entry", 0);
-    D3DXMATRIX projection;
-    CanvasProjection(&projection);
     using S = kvState;
-    const S begin[] = {
-        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
-        S::SamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP),
-        S::SamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP),
-        S::Transform(D3DTS_WORLD, IdentityMatrix()),
-        S::Transform(D3DTS_VIEW, IdentityMatrix()),
-        S::Transform(D3DTS_PROJECTION, &projection),
-        S::Fvf(kCanvasFvf),
-    };
-    const S end[] = {
-        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
-        S::SamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP),
-        S::SamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP),
-    };
+    const CanvasStates states(
+        {S::SamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP), S::SamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP)},
+        {S::SamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP), S::SamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP)});
     const HRESULT hr = kvRecordStateBlocks(
-        g_d3d_device, {begin, &m_pBeginRender, {"Effect_Fire::Init_state_block = begin render state failed creation"}},
-        {end, &m_pEndRender, {"Effect_Fire::Init_state_block = end render state failed creation"}});
+        g_d3d_device,
+        {states.Begin(), &m_pBeginRender, {"Effect_Fire::Init_state_block = begin render state failed creation"}},
+        {states.End(), &m_pEndRender, {"Effect_Fire::Init_state_block = end render state failed creation"}});
     if (FAILED(hr)) return hr;
     kvLog("Effect_Fire::Init State Block - Exit", 0);
     return hr;

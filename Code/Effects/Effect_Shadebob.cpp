@@ -78,28 +78,15 @@ void Effect_Shadebob::Init_array() {
 
 HRESULT Effect_Shadebob::Init_State_Block() {
     kvLog("Effect_Shadebob::Init_State_Block - Entry", 0);
-    D3DXMATRIX projection;
-    CanvasProjection(&projection);
     using S = kvState;
     // Point sampling keeps the canvas's texels sharp when they are stretched.
-    const S begin[] = {
-        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
-        S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT),
-        S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT),
-        S::Transform(D3DTS_WORLD, IdentityMatrix()),
-        S::Transform(D3DTS_VIEW, IdentityMatrix()),
-        S::Transform(D3DTS_PROJECTION, &projection),
-        S::Fvf(kCanvasFvf),
-    };
-    const S end[] = {
-        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
-        S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR),
-        S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR),
-    };
+    const CanvasStates states(
+        {S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT)},
+        {S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR)});
     const HRESULT hr = kvRecordStateBlocks(
         g_d3d_device,
-        {begin, &m_pBeginRender, {"Effect_Shadebob::Init state block - Failed to create begin render block"}},
-        {end, &m_pEndRender, {"Effect_Shadebob::Init state block - Failed to create end render block"}});
+        {states.Begin(), &m_pBeginRender, {"Effect_Shadebob::Init state block - Failed to create begin render block"}},
+        {states.End(), &m_pEndRender, {"Effect_Shadebob::Init state block - Failed to create end render block"}});
     if (FAILED(hr)) return hr;
     kvLog("Effect_Shadebob::Init_State_Block - Exit", 0);
     return hr;

@@ -95,22 +95,14 @@ void Effect_Shadecomet::InitArray() {
 
 HRESULT Effect_Shadecomet::init_state_block() {
     kvLog("Effect_Shadecomet::init_state_block - Entry", 0);
-    D3DXMATRIX projection;
-    CanvasProjection(&projection);
-    using S = kvState;
-    const S begin[] = {
-        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
-        S::Transform(D3DTS_WORLD, IdentityMatrix()),
-        S::Transform(D3DTS_VIEW, IdentityMatrix()),
-        S::Transform(D3DTS_PROJECTION, &projection),
-        S::Fvf(kCanvasFvf),
-    };
-    const S end[] = {S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE)};
+    const CanvasStates states({}, {});
     // The comet's failed ends are logged without their codes.
     const HRESULT hr = kvRecordStateBlocks(
         g_d3d_device,
-        {begin, &m_pBeginRender, {"Effect_Shadecomet::init_state_block - failed to create begin_render state block", false}},
-        {end, &m_pEndRender, {"Effect_Shadecomet::init_state_block - failed to create end_render state block", false}});
+        {states.Begin(), &m_pBeginRender,
+         {"Effect_Shadecomet::init_state_block - failed to create begin_render state block", false}},
+        {states.End(), &m_pEndRender,
+         {"Effect_Shadecomet::init_state_block - failed to create end_render state block", false}});
     if (FAILED(hr)) return hr;
     kvLog("Effect_Shadecomet::init_state_block - exit", 0);
     return hr;
