@@ -1,5 +1,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <set>
+#include <string>
 
 #include "Platform/d3d9/GlContext.h"
 
@@ -13,17 +18,41 @@ namespace {
 // least one context lives and terminated when the last one goes: terminating it stops the
 // software renderer's worker threads, so a process that released its devices ends with none
 // of them running (the leak checker at exit walks every live thread and cannot always).
+// The file names of the shared objects loaded in the process.
+std::set<std::string> LoadedModules() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// Keeps the modules the first initialisation loaded (the driver and its compiler) for the
+// rest of the process: terminating the display would unload them, so that the next device
+// would load them again, and what the driver keeps for itself would lose its name.
+void PinModulesLoadedSince(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedModules()) {
+        if (!before.count(name)) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 class SharedDisplay {
 public:
     // The initialised display with one more context counted on it, or EGL_NO_DISPLAY.
     static EGLDisplay Acquire(std::string* error) {
         if (!Handle(error)) return EGL_NO_DISPLAY;
         if (s_contexts == 0) {
+            const std::set<std::string> before = s_pinned ? std::set<std::string>() : LoadedModules();
             EGLint major = 0, minor = 0;
             if (!eglInitialize(s_display, &major, &minor)) {
                 *error = "eglInitialize failed";
                 return EGL_NO_DISPLAY;
             }
+            if (!s_pinned) PinModulesLoadedSince(before);
+            s_pinned = true;
         }
         ++s_contexts;
         return s_display;
@@ -55,6 +84,7 @@ private:
     static inline EGLDisplay s_display = EGL_NO_DISPLAY;
     static inline bool s_asked = false;
     static inline int s_contexts = 0;
+    static inline bool s_pinned = false;
 };
 
 EGLConfig ChooseConfig(EGLDisplay display) {
