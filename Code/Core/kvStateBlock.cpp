@@ -28,9 +28,7 @@ HRESULT SetOne(IDirect3DDevice9* device, const kvState& s) {
     return E_INVALIDARG;
 }
 
-}  // namespace
-
-HRESULT kvSetStates(IDirect3DDevice9* device, std::span<const kvState> states) {
+HRESULT SetAll(IDirect3DDevice9* device, std::span<const kvState> states) {
     for (const kvState& s : states) {
         const HRESULT hr = SetOne(device, s);
         if (kvStateCallFailed(device, hr, s.file, s.line)) return hr;
@@ -38,11 +36,13 @@ HRESULT kvSetStates(IDirect3DDevice9* device, std::span<const kvState> states) {
     return S_OK;
 }
 
+}  // namespace
+
 HRESULT kvRecordStateBlock(IDirect3DDevice9* device, std::span<const kvState> states, IDirect3DStateBlock9** block,
                            kvEndFailure endFailure, std::source_location at) {
     HRESULT hr = device->BeginStateBlock();
     if (kvStateCallFailed(device, hr, at.file_name(), static_cast<int>(at.line()))) return hr;
-    hr = kvSetStates(device, states);
+    hr = SetAll(device, states);
     if (FAILED(hr)) return hr;
     hr = device->EndStateBlock(block);
     if (FAILED(hr) && endFailure.message) kvLog(endFailure.message, endFailure.withCode ? hr : 0);

@@ -72,13 +72,10 @@ struct kvEndFailure {
     bool withCode = true;
 };
 
-// Sets each state of the table on the device, in order; the first failure is reported
-// (kvStateCallFailed, naming the row's file and line) and returned.
-HRESULT kvSetStates(IDirect3DDevice9* device, std::span<const kvState> states);
-
 // Records the table into a new block: BeginStateBlock (a failure is reported against `at`),
-// the states, EndStateBlock(block) (a failure is logged as `endFailure` says). Returns the
-// first failure, or S_OK.
+// each state in order (a failure is reported naming the row's file and line), then
+// EndStateBlock(block) (a failure is logged as `endFailure` says). Returns the first failure,
+// or S_OK.
 HRESULT kvRecordStateBlock(IDirect3DDevice9* device, std::span<const kvState> states, IDirect3DStateBlock9** block,
                            kvEndFailure endFailure, std::source_location at = std::source_location::current());
 
