@@ -50,8 +50,10 @@ endfunction()
 # One GoogleTest executable made of every *_test.cpp in the calling folder, with the check that
 # its tests released every headless device they made.
 #   havrenna_tests(platform_system_tests DEPS platform_system)
+# ALSO_ON_ES runs every test a second time, named es/<test>, with the graphics layer on
+# OpenGL ES (HAVRENNA_GL=es): for the tests that draw and read pixels back.
 function(havrenna_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "ALSO_ON_ES" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -69,10 +71,23 @@ function(havrenna_tests name)
   set(environment HAVRENNA_SOURCE_DIR=${CMAKE_SOURCE_DIR} HAVRENNA_DATA_DIR=${HAVRENNA_DATA_DIR}
       LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp ${ARG_ENVIRONMENT})
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${environment_script}
-       "if(${name}_TESTS)\n"
-       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
-       "endif()\n")
+  set(script
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+      "endif()\n")
+  if(ARG_ALSO_ON_ES)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX es/
+      TEST_LIST ${name}_ES_TESTS
+      PROPERTIES TIMEOUT 600)
+    list(APPEND script
+         "if(${name}_ES_TESTS)\n"
+         "  set_tests_properties(\${${name}_ES_TESTS} PROPERTIES ENVIRONMENT [==[${environment};HAVRENNA_GL=es]==])\n"
+         "endif()\n")
+  endif()
+  file(WRITE ${environment_script} ${script})
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 

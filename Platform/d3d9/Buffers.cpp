@@ -8,14 +8,19 @@ BufferStorage::BufferStorage(Device* device, GLenum target, UINT length, DWORD u
     : device_(device), target_(target), bytes_(length, 0) {
     device_->Activate();
     glGenBuffers(1, &name_);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-    glBufferData(GL_COPY_WRITE_BUFFER, length, bytes_.data(),
+    // WebGL 2 fixes a buffer's kind at its first binding (a copy binding makes it vertex data),
+    // so on ES an index buffer is first bound as one.
+    const GLenum first = device_->Features().Es() ? target_ : GL_COPY_WRITE_BUFFER;
+    glBindBuffer(first, name_);
+    glBufferData(first, length, bytes_.data(),
                  (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    if (first == GL_ELEMENT_ARRAY_BUFFER) device_->InvalidateIndexBinding();
 }
 
 BufferStorage::~BufferStorage() {
     device_->Activate();
     glDeleteBuffers(1, &name_);
+    device_->InvalidateIndexBinding();  // a bound buffer deleted leaves none bound
 }
 
 HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
@@ -95,12 +100,54 @@ HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
     return D3D_OK;
 }
 
+namespace {
+constexpr std::int64_t kNotRebased = INT64_MIN;
+}
+
+IndexBuffer::~IndexBuffer() {
+    if (!rebasedName_) return;
+    auto* device = static_cast<Device*>(OwningDevice());
+    device->Activate();
+    glDeleteBuffers(1, &rebasedName_);
+    device->InvalidateIndexBinding();
+}
+
+GLuint IndexBuffer::Rebased(UINT first, UINT count, INT base) {
+    const UINT size = IndexSize();
+    if (!rebasedName_) {
+        const std::size_t total = storage_.Length() / size;
+        glGenBuffers(1, &rebasedName_);
+        // Bound as indices first: WebGL 2 fixes a buffer's kind at its first binding.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rebasedName_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * 4), nullptr,
+                     GL_DYNAMIC_DRAW);
+        static_cast<Device*>(OwningDevice())->InvalidateIndexBinding();
+        rebasedBase_.assign(total, kNotRebased);
+    }
+    UINT stale = first;
+    while (stale < first + count && rebasedBase_[stale] == base) ++stale;
+    if (stale == first + count) return rebasedName_;
+    std::vector<std::uint32_t> rebased(first + count - stale);
+    const BYTE* bytes = storage_.Bytes();
+    for (UINT i = stale; i < first + count; ++i) {
+        std::uint32_t index = 0;
+        std::memcpy(&index, bytes + static_cast<std::size_t>(i) * size, size);
+        rebased[i - stale] = static_cast<std::uint32_t>(std::int64_t{index} + base);
+        rebasedBase_[i] = base;
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, rebasedName_);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(stale) * 4,
+                    static_cast<GLsizeiptr>(rebased.size() * 4), rebased.data());
+    return rebasedName_;
+}
+
 HRESULT IndexBuffer::Unlock() {
     const HRESULT hr = storage_.Unlock();
     if (FAILED(hr)) return hr;
     const UINT size = IndexSize();
     const UINT first = storage_.LastWriteBegin() / size;
     const UINT end = storage_.LastWriteEnd() / size;
+    for (UINT i = first; i < end && i < rebasedBase_.size(); ++i) rebasedBase_[i] = kNotRebased;
     if (end > first) {
         const UINT written = MaxIndexIn(first, end - first);
         if (written > maxIndex_) maxIndex_ = written;

@@ -2,6 +2,7 @@
 // Vertex and index buffers: a CPU copy that Lock hands out, mirrored into an OpenGL buffer
 // when it is unlocked.
 
+#include <cstdint>
 #include <vector>
 
 #include "Platform/d3d9/DeviceChild.h"
@@ -83,14 +84,20 @@ public:
     UINT MaxIndexBound() const { return maxIndex_; }
     // The largest index among count indices from first.
     UINT MaxIndexIn(UINT first, UINT count) const;
+    // For drawing without base-vertex draws (ES): a buffer of 32-bit indices in which count
+    // indices from first hold their value plus base. Indices the last draw left with the same
+    // base are not sent again, so a level drawn face by face sends its indices once.
+    GLuint Rebased(UINT first, UINT count, INT base);
 
 private:
     IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ~IndexBuffer() override = default;
+    ~IndexBuffer() override;
 
     BufferStorage storage_;
     DWORD usage_;
     D3DFORMAT format_;
     D3DPOOL pool_;
     UINT maxIndex_ = 0;
+    GLuint rebasedName_ = 0;
+    std::vector<std::int64_t> rebasedBase_;  // per index: the base its rebased copy holds
 };

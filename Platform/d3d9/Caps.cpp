@@ -43,14 +43,15 @@ void FillDeviceCaps(const GlFeatures& features, D3DCAPS9* caps) {
 const GlFeatures& ProbedGlFeatures() {
     static const GlFeatures features = [] {
         GlFeatures probed;
+#ifdef __EMSCRIPTEN__
+        // A page has the one WebGL context of its canvas, made before the device.
+        if (GlContext* current = CurrentGlContext()) probed = DetectGlFeatures(current->Dialect());
+#else
         std::string error;
         if (auto context = CreateEglContext(&error)) {
-            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &probed.maxTextureSize);
-            glGetIntegerv(GL_MAX_SAMPLES, &probed.maxSamples);
-            float range[2] = {1.0f, 64.0f};
-            glGetFloatv(GL_POINT_SIZE_RANGE, range);
-            probed.maxPointSize = range[1];
+            probed = DetectGlFeatures(context->Dialect());
         }
+#endif
         return probed;
     }();
     return features;

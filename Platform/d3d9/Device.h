@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/d3d9/Buffers.h"
 #include "Platform/d3d9/DeviceChild.h"
@@ -23,12 +24,20 @@ constexpr DWORD kMaxLights = 8;
 
 // What the device knows about the OpenGL it runs on.
 struct GlFeatures {
+    GlDialect dialect = GlDialect::Core;
     bool clipControl = false;  // depth 0..1 without remapping in the shader
     bool s3tc = false;         // compressed textures upload as they are
     GLint maxTextureSize = 2048;
     GLint maxSamples = 0;  // most samples a multisampled back buffer can have
     float maxPointSize = 64.0f;
+    std::string version;   // GL_VERSION, as the driver names itself
+    std::string renderer;  // GL_RENDERER
+
+    bool Es() const { return dialect == GlDialect::Es; }
 };
+
+// What the current context offers, read from it.
+GlFeatures DetectGlFeatures(GlDialect dialect);
 
 class Device final : public IDirect3DDevice9 {
 public:
@@ -112,7 +121,12 @@ public:
     bool Activate() { return context_->MakeCurrent(); }
     const GlFeatures& Features() const { return features_; }
     // Textures were bound behind the device's back (uploads): bind the stages' again.
-    void InvalidateTextures() { dirty_ |= kDirtyTextures; }
+    void InvalidateTextures() {
+        dirty_ |= kDirtyTextures;
+        boundTextures_.fill(~0u);
+    }
+    // Index buffers were bound or deleted behind the device's back: bind the draw's again.
+    void InvalidateIndexBinding() { boundIndexBuffer_ = ~0u; }
     // A framebuffer was bound behind the device's back (read-back): bind the target again.
     void InvalidateTarget() { dirty_ |= kDirtyTarget; }
     // A multisampled back buffer is drawn apart; this brings its pixels into the back buffer
@@ -122,6 +136,9 @@ public:
     // The presentation parameters as the device took them (sizes filled in from the window).
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
     void SetLossState(DeviceLossState state) { lossState_ = state; }
+    // The context's dialect and GL_VERSION string.
+    GlDialect Dialect() const { return features_.dialect; }
+    const std::string& GlVersion() const { return features_.version; }
     // Programs compiled since the device was made (a frame seen before compiles nothing).
     std::size_t ProgramsCompiled() const { return programsCompiled_; }
 
@@ -177,6 +194,11 @@ private:
 
     // Per-draw (DrawState.cpp).
     HRESULT PrepareDraw(const VertexLayout& layout);
+    // ES: draws that need an index list of their own (fill modes, flat shading).
+    bool RewritesDraw(GLenum mode) const;
+    void DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertices);
+    HRESULT DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
+                                         INT baseVertexIndex, UINT startIndex, UINT indexCount);
     void ApplyTarget();
     void ApplyViewport();
     void ApplyRaster();
@@ -189,9 +211,19 @@ private:
     PipelineDesc DescribePipeline(const VertexLayout& layout) const;
     GLuint CompileProgram(const PipelineDesc& desc);
     void UploadConstants();
-    void ReserveTransient(std::size_t bytes);
+    // Data for one draw in a buffer that is started afresh when full. indices: the data is
+    // indices, which WebGL 2 keeps in buffers of their own (ES takes them from a second one).
+    void ReserveTransient(std::size_t bytes, bool indices = false);
     std::size_t UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
-                                GLuint* buffer);
+                                GLuint* buffer, bool indices = false);
+    struct TransientRing {
+        GLuint buffer = 0;
+        std::size_t size = 0;
+        std::size_t head = 0;
+    };
+    TransientRing& RingFor(bool indices) {
+        return indices && features_.Es() ? transientIndices_ : transient_;
+    }
 
     void MarkRenderStateDirty(D3DRENDERSTATETYPE state);
     float RenderStateFloat(D3DRENDERSTATETYPE state) const;
@@ -247,9 +279,18 @@ private:
     // OpenGL objects and what was last sent to them.
     unsigned dirty_ = kDirtyAll;
     GLuint vertexArray_ = 0;
-    GLuint transientBuffer_ = 0;
-    std::size_t transientSize_ = 0;
-    std::size_t transientHead_ = 0;
+    TransientRing transient_;
+    TransientRing transientIndices_;  // ES only
+    // What is bound, to skip binding it again: the index buffer, each stage's texture and the
+    // active texture unit (~0: not known).
+    GLuint boundIndexBuffer_ = ~0u;
+    std::array<GLuint, kShaderStages> boundTextures_{~0u, ~0u};
+    GLenum activeTextureUnit_ = ~0u;
+    void BindIndexBuffer(GLuint name) {
+        if (name == boundIndexBuffer_) return;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+        boundIndexBuffer_ = name;
+    }
     GLuint whiteTexture_ = 0;
     std::array<GLuint, kShaderStages> samplers_{};
     std::unordered_map<ShaderKey, Program, ShaderKeyHash> programs_;

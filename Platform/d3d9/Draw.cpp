@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Platform/d3d9/Device.h"
 
@@ -32,6 +33,101 @@ bool PrimitiveVertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT* vert
     if (count > 0x7FFFFFFFu) return false;
     *vertices = static_cast<UINT>(count);
     return true;
+}
+
+namespace {
+
+std::vector<std::uint32_t> SequentialIndices(UINT first, UINT count) {
+    std::vector<std::uint32_t> indices(count);
+    for (UINT i = 0; i < count; ++i) indices[i] = first + i;
+    return indices;
+}
+
+// 16- or 32-bit indices as 32-bit ones, each moved by base (which keeps them non-negative:
+// the draw checked).
+std::vector<std::uint32_t> WidenIndices(const void* data, UINT indexSize, UINT count,
+                                        std::int64_t base) {
+    std::vector<std::uint32_t> indices(count);
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    for (UINT i = 0; i < count; ++i) {
+        std::uint32_t index = 0;
+        std::memcpy(&index, bytes + static_cast<std::size_t>(i) * indexSize, indexSize);
+        indices[i] = static_cast<std::uint32_t>(index + base);
+    }
+    return indices;
+}
+
+// The corners of each triangle a list, strip or fan of vertices makes, three by three, each
+// in its winding order and starting from the vertex that flat shading takes the colour from
+// (a strip's every other triangle winds the other way round; a fan's centre is never it, as
+// with OpenGL's first-vertex convention).
+std::vector<std::uint32_t> TriangleCorners(GLenum mode, const std::vector<std::uint32_t>& v) {
+    std::vector<std::uint32_t> corners;
+    if (v.size() < 3) return corners;
+    const std::size_t triangles = mode == GL_TRIANGLES ? v.size() / 3 : v.size() - 2;
+    corners.reserve(triangles * 3);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        if (mode == GL_TRIANGLES)
+            corners.insert(corners.end(), {v[3 * t], v[3 * t + 1], v[3 * t + 2]});
+        else if (mode == GL_TRIANGLE_FAN)
+            corners.insert(corners.end(), {v[t + 1], v[t + 2], v[0]});
+        else if (t % 2 == 0)
+            corners.insert(corners.end(), {v[t], v[t + 1], v[t + 2]});
+        else
+            corners.insert(corners.end(), {v[t], v[t + 2], v[t + 1]});
+    }
+    return corners;
+}
+
+}  // namespace
+
+bool Device::RewritesDraw(GLenum mode) const {
+    if (!features_.Es()) return false;
+    const bool triangles =
+        mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
+    const bool lines = mode == GL_LINES || mode == GL_LINE_STRIP;
+    if (triangles && renderStates_[D3DRS_FILLMODE] != D3DFILL_SOLID) return true;
+    return renderStates_[D3DRS_SHADEMODE] == D3DSHADE_FLAT && (triangles || lines);
+}
+
+// What ES draws otherwise than Direct3D, drawn from an index list made for it. ES has no
+// polygon mode: wireframe draws every triangle's three edges as lines, point fill its corners
+// as points (unlike a polygon mode, the edges of triangles facing away are drawn too, as only
+// triangles are culled). And ES flat-shades with a primitive's last vertex where Direct3D
+// takes its first: each triangle's corners turn round by one (keeping its winding), each
+// line's ends swap.
+void Device::DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertices) {
+    std::vector<std::uint32_t> drawn;
+    GLenum drawnMode = GL_TRIANGLES;
+    if (mode == GL_LINES || mode == GL_LINE_STRIP) {
+        drawnMode = GL_LINES;
+        const std::size_t step = mode == GL_LINES ? 2 : 1;
+        for (std::size_t i = 0; i + 1 < vertices.size(); i += step)
+            drawn.insert(drawn.end(), {vertices[i + 1], vertices[i]});
+    } else {
+        const std::vector<std::uint32_t> corners = TriangleCorners(mode, vertices);
+        const DWORD fill = renderStates_[D3DRS_FILLMODE];
+        if (fill == D3DFILL_POINT) {
+            drawnMode = GL_POINTS;
+            drawn = corners;
+        }
+        for (std::size_t t = 0; fill != D3DFILL_POINT && t + 2 < corners.size(); t += 3) {
+            const std::uint32_t a = corners[t], b = corners[t + 1], c = corners[t + 2];
+            if (fill == D3DFILL_WIREFRAME) {
+                drawnMode = GL_LINES;
+                drawn.insert(drawn.end(), {a, b, b, c, c, a});
+            } else {
+                drawn.insert(drawn.end(), {b, c, a});
+            }
+        }
+    }
+    if (drawn.empty()) return;
+    GLuint buffer = 0;
+    const std::size_t start =
+        UploadTransient(drawn.data(), drawn.size() * sizeof(std::uint32_t), 4, &buffer, true);
+    BindIndexBuffer(buffer);
+    glDrawElements(drawnMode, static_cast<GLsizei>(drawn.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(start));
 }
 
 HRESULT Device::BeginScene() {
@@ -67,7 +163,10 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
     if (flags & D3DCLEAR_ZBUFFER) {
         mask |= GL_DEPTH_BUFFER_BIT;
         glDepthMask(GL_TRUE);
-        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        if (features_.Es())
+            glClearDepthf(std::clamp(z, 0.0f, 1.0f));
+        else
+            glClearDepth(std::clamp(z, 0.0f, 1.0f));
     }
     if (flags & D3DCLEAR_STENCIL) {
         mask |= GL_STENCIL_BUFFER_BIT;
@@ -114,6 +213,10 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     // Streaming a user pointer replaces the stream source, as it does in Direct3D.
     stream_.buffer.Set(nullptr);
     stream_.offset = stream_.stride = 0;
+    if (RewritesDraw(mode)) {
+        DrawRewritten(mode, SequentialIndices(static_cast<UINT>(start / vertexStride), vertices));
+        return D3D_OK;
+    }
     glDrawArrays(mode, static_cast<GLint>(start / vertexStride), static_cast<GLsizei>(vertices));
     return D3D_OK;
 }
@@ -152,14 +255,28 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     ReserveTransient(vertexBytes + indexBytes + vertexStride + indexSize);
     const std::size_t vertexStart = UploadTransient(
         vertexData, static_cast<std::size_t>(vertexEnd) * vertexStride, vertexStride, &buffer);
-    const std::size_t indexStart = UploadTransient(
-        indexData, static_cast<std::size_t>(indexCount) * indexSize, indexSize, &buffer);
-    BindVertexAttributes(layout, buffer, 0, vertexStride);
+    GLuint indexBuffer = 0;
+    const std::size_t indexStart =
+        UploadTransient(indexData, static_cast<std::size_t>(indexCount) * indexSize, indexSize,
+                        &indexBuffer, true);
     stream_.buffer.Set(nullptr);
     stream_.offset = stream_.stride = 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount),
-                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+    const GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    if (features_.Es()) {
+        // No base-vertex draws in WebGL 2: the attributes start at the first vertex instead.
+        BindVertexAttributes(layout, buffer, vertexStart, vertexStride);
+        if (RewritesDraw(mode)) {
+            DrawRewritten(mode, WidenIndices(indexData, indexSize, indexCount, 0));
+            return D3D_OK;
+        }
+        BindIndexBuffer(indexBuffer);
+        glDrawElements(mode, static_cast<GLsizei>(indexCount), indexType,
+                       reinterpret_cast<const void*>(indexStart));
+        return D3D_OK;
+    }
+    BindVertexAttributes(layout, buffer, 0, vertexStride);
+    BindIndexBuffer(indexBuffer);
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), indexType,
                              reinterpret_cast<const void*>(indexStart),
                              static_cast<GLint>(vertexStart / vertexStride));
     return D3D_OK;
@@ -184,6 +301,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
+    if (RewritesDraw(mode)) {
+        DrawRewritten(mode, SequentialIndices(startVertex, vertices));
+        return D3D_OK;
+    }
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
     return D3D_OK;
 }
@@ -226,12 +347,35 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     if (!Activate()) return D3DERR_DRIVERINTERNALERROR;
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
+    if (features_.Es())
+        return DrawIndexedWithoutBaseVertex(layout, mode, baseVertexIndex, startIndex, indexCount);
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Storage().Name());
+    BindIndexBuffer(indices->Storage().Name());
     glDrawElementsBaseVertex(
         mode, static_cast<GLsizei>(indexCount),
         indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
         reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize),
         baseVertexIndex);
+    return D3D_OK;
+}
+
+// WebGL 2 has no base-vertex draws: the draw takes its indices from the index buffer's
+// rebased copy, the attributes staying where the stream starts.
+HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
+                                             INT baseVertexIndex, UINT startIndex,
+                                             UINT indexCount) {
+    VertexBuffer* buffer = stream_.buffer.Get();
+    IndexBuffer* indices = indices_.Get();
+    BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
+    if (RewritesDraw(mode)) {
+        const BYTE* source = indices->Storage().Bytes() +
+                             static_cast<std::size_t>(startIndex) * indices->IndexSize();
+        DrawRewritten(mode,
+                      WidenIndices(source, indices->IndexSize(), indexCount, baseVertexIndex));
+        return D3D_OK;
+    }
+    BindIndexBuffer(indices->Rebased(startIndex, indexCount, baseVertexIndex));
+    glDrawElements(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * 4));
     return D3D_OK;
 }

@@ -20,7 +20,10 @@ ShowRunner::~ShowRunner() { Close(); }
 
 HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
     Close();
-    HRESULT hr = CreateHeadlessDevice(options.width, options.height, D3DFMT_X8R8G8B8, &m_device);
+    HRESULT hr = options.dialect ? CreateHeadlessDevice(options.width, options.height,
+                                                        D3DFMT_X8R8G8B8, *options.dialect, &m_device)
+                                 : CreateHeadlessDevice(options.width, options.height,
+                                                        D3DFMT_X8R8G8B8, &m_device);
     if (FAILED(hr)) return hr;
     m_previousDevice = g_d3d_device;
     g_d3d_device = m_device;

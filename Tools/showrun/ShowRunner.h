@@ -4,6 +4,7 @@
 // level's own per-frame code and read back as an image.
 
 #include <memory>
+#include <optional>
 
 #include "Platform/d3d9/HeadlessDevice.h"
 
@@ -23,6 +24,8 @@ struct ShowOptions {
     UINT height = 480;
     float gamma = 1.0f;      // the settings' gamma level
     bool mipmapping = true;  // the settings' trilinear filtering
+    // The OpenGL the device speaks; unset, the one HAVRENNA_GL asks for.
+    std::optional<GlDialect> dialect;
 };
 
 class ShowRunner {
