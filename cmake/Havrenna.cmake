@@ -54,7 +54,8 @@ function(havrenna_module name)
   endif()
 endfunction()
 
-# One GoogleTest executable made of every *_test.cpp in the calling folder.
+# One GoogleTest executable made of every *_test.cpp in the calling folder, with the check that
+# its tests released every headless device they made.
 #   havrenna_tests(platform_system_tests DEPS platform_system)
 # ALSO_ON_ES runs every test a second time, named es/<test>, with the graphics layer on
 # OpenGL ES (HAVRENNA_GL=es): for the tests that draw and read pixels back.
@@ -64,9 +65,9 @@ function(havrenna_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/DevicesReleased.cpp)
   havrenna_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_d3d9 GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST

@@ -6,11 +6,12 @@
 
 #include <string>
 
+#include "Code/BSP/CameraSpline.h"
 #include "Platform/system/Win32Types.h"
 
 // The largest coordinate a butterfly point may have, in render-space units; far beyond any
 // level, small enough that the orientation's cross products stay finite.
-inline constexpr float kButterflyPathLimit = 1.0e6f;
+inline constexpr float kButterflyPathLimit = kWorldReach;
 
 // Empty when the bytes make a sound butterfly path; otherwise the reason in plain words.
 std::string ButterflyPathFault(const BYTE* bytes, DWORD size);

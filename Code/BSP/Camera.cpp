@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/BSP/CameraPathCheck.h"
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/Core/DataBuffer.h"
@@ -74,12 +75,16 @@ HRESULT CCamera::Init(const char* techFile, const char* pathFile, CMP3Playback* 
         kvLog("CCamera::Init: Can not load camera script.", 0);
         return E_FAIL;
     }
-    // A point that is not a finite number would put the eye nowhere for the whole show.
+    // A point that is not a finite number would put the eye nowhere for the whole show; the
+    // other flaws keep the flight and are named.
+    const char* source = pathFile ? pathFile : "camera path";
     const std::string badPoint = FindNonFinitePathPoint(bytes.GetData(), bytes.GetSize());
     if (!badPoint.empty()) {
-        kvFileProblem(pathFile ? pathFile : "camera path", badPoint.c_str());
+        kvFileProblem(source, badPoint.c_str());
         return E_FAIL;
     }
+    const std::string flaw = CameraPathFlaw(bytes.GetData(), bytes.GetSize());
+    if (!flaw.empty()) kvFileProblem(source, flaw.c_str());
     const int half = static_cast<int>(bytes.GetSize() / 2);
     if (FAILED(m_posPath.SetPoints(bytes.GetData(), half)) ||
         FAILED(m_lookPath.SetPoints(bytes.GetData() + half, half))) {
@@ -97,13 +102,9 @@ HRESULT CCamera::TechnoParse(const char* techFile) {
         if (techFile) kvFileProblem(techFile);
         return E_FAIL;
     }
-    std::vector<int> nonFiniteRows;
-    ParseBeatScript(bytes.GetData(), bytes.GetSize(), m_beat, &nonFiniteRows);
-    for (const int row : nonFiniteRows) {
-        const std::string where = " row " + std::to_string(row + 1);
-        kvLogText(techFile ? techFile : "beat script", where.c_str(),
-                  ": a number that is not finite reads as 0", "", "");
-    }
+    std::vector<std::string> rowFaults;
+    ParseBeatScript(bytes.GetData(), bytes.GetSize(), m_beat, &rowFaults);
+    for (const std::string& fault : rowFaults) kvFileProblem(techFile ? techFile : "beat script", fault.c_str());
     m_beatIndex = 0;
     m_beatStart = m_beat.gap[0];
     kvTrace("Exit:", __FILE__, "TechnoParse", __LINE__);

@@ -1,7 +1,5 @@
 #include "Code/BSP/CameraSpline.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -18,44 +16,7 @@ void SplitParameter(float x, int& i, float& t) {
     t = x - static_cast<float>(i);
 }
 
-// The first point of one half whose coordinates are not all finite, or -1. A half of fewer
-// than four points is never read (it becomes four points at the origin).
-int FirstNonFinitePoint(const void* bytes, int n, CSplinePoint& bad) {
-    const int count = n / 12;
-    if (count < 4) return -1;
-    ByteCursor cursor(bytes, static_cast<std::size_t>(n));
-    for (int i = 0; i < count; ++i) {
-        CSplinePoint p{};
-        cursor.read(p);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-            bad = p;
-            return i;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
-
-std::string FindNonFinitePathPoint(const void* bytes, DWORD size) {
-    const int half = static_cast<int>(size / 2);
-    const struct {
-        const char* name;
-        const std::uint8_t* start;
-    } halves[] = {{"position", static_cast<const std::uint8_t*>(bytes)},
-                  {"target", static_cast<const std::uint8_t*>(bytes) + half}};
-    for (const auto& h : halves) {
-        CSplinePoint bad{};
-        const int index = FirstNonFinitePoint(h.start, half, bad);
-        if (index < 0) continue;
-        char text[160];
-        std::snprintf(text, sizeof text, "%s point %d is not a finite number (%g, %g, %g)", h.name,
-                      index, static_cast<double>(bad.x), static_cast<double>(bad.y),
-                      static_cast<double>(bad.z));
-        return text;
-    }
-    return {};
-}
 
 void CSpline::Destroy() {
     delete[] m_pPoints;

@@ -2,14 +2,16 @@
 // CSpline: a list of control points evaluated as a uniform cubic or quadratic B-spline,
 // one control point per second of the parameter. The camera and the butterfly fly on it.
 
-#include <string>
-
 #include "Platform/system/Win32Types.h"
 
 struct CSplinePoint {
     float x, y, z;
 };
 static_assert(sizeof(CSplinePoint) == 12);
+
+// How far from the origin, per coordinate in render-space units, a path point or a beat's
+// bounce may take the eye: far beyond any level, near enough for the view to stay exact.
+inline constexpr float kWorldReach = 1.0e6f;
 
 class CSpline {
 public:
@@ -32,9 +34,3 @@ public:
     CSplinePoint* m_pPoints = nullptr;
     int m_nPoints = 0;
 };
-
-// Checks the points a path file gives its two halves (as SetPoints takes them) for a
-// coordinate that is not a finite number, which would leave the eye nowhere for the whole
-// show. Returns an empty text when every point is finite, else names the first bad one:
-// "target point 12 is not a finite number (nan, 0, 1)".
-std::string FindNonFinitePathPoint(const void* bytes, DWORD size);

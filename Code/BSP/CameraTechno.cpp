@@ -1,9 +1,11 @@
 #include "Code/BSP/CameraTechno.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Code/BSP/CameraSpline.h"
 #include "Platform/system/ByteCursor.h"
 
 namespace {
@@ -28,25 +30,44 @@ bool NextToken(ByteCursor& cursor, std::string& token) {
     return !token.empty();
 }
 
+const char* const kReadsAsZero = "reads as 0";
+
+std::string NumberFault(float value) {
+    if (std::isfinite(value)) return {};
+    return std::string("a number that is not finite ") + kReadsAsZero;
+}
+
+// A beat lifts the view by up to twice its amplitude.
+std::string AmplitudeFault(float value) {
+    std::string fault = NumberFault(value);
+    if (!fault.empty() || std::fabs(value) * 2.0f <= kWorldReach) return fault;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "an amplitude of %g would throw the camera beyond ±1,000,000; it %s",
+                  static_cast<double>(value), kReadsAsZero);
+    return text;
+}
+
 }  // namespace
 
-int ParseBeatScript(const void* text, std::size_t size, BeatTables& tables, std::vector<int>* nonFiniteRows) {
+int ParseBeatScript(const void* text, std::size_t size, BeatTables& tables, std::vector<std::string>* rowFaults) {
     ByteCursor cursor(text, size);
     std::string token;
     int row = 0;
     while (row < kBeatRows) {
         float values[3];
         int got = 0;
-        bool nonFinite = false;
+        std::string fault;
         while (got < 3 && NextToken(cursor, token)) {
             float value = static_cast<float>(std::atof(token.c_str()));
-            if (!std::isfinite(value)) {
+            const std::string why = got == 1 ? AmplitudeFault(value) : NumberFault(value);
+            if (!why.empty()) {
                 value = 0.0f;
-                nonFinite = true;
+                if (fault.empty()) fault = why;
             }
             values[got++] = value;
         }
-        if (nonFinite && nonFiniteRows) nonFiniteRows->push_back(row);
+        if (!fault.empty() && rowFaults) rowFaults->push_back("row " + std::to_string(row + 1) + ": " + fault);
         if (got < 3) break;
         tables.gap[row] = values[0];
         tables.amp[row] = values[1];

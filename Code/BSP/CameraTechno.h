@@ -3,6 +3,7 @@
 // the music, and the bounce that turns the current time into a vertical offset.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 constexpr int kBeatRows = 200;
@@ -18,9 +19,11 @@ struct BeatTables {
 // (gap 100, amplitude 0, length 0); rows past the 200th are ignored. Returns the count of
 // complete rows read.
 // A token that reads as infinity or not-a-number (an overflow, "inf", "nan") reads as 0,
-// like any other malformed token; its row (from 0) goes to `nonFiniteRows` when given.
+// like any other malformed token, and so does an amplitude whose bounce would throw the
+// camera out of the world; each such row's first fault goes to `rowFaults` when given:
+// "row 3: a number that is not finite reads as 0".
 int ParseBeatScript(const void* text, std::size_t size, BeatTables& tables,
-                    std::vector<int>* nonFiniteRows = nullptr);
+                    std::vector<std::string>* rowFaults = nullptr);
 
 // Advances the current row past the beats that ended by time tau and returns the summed
 // raised-cosine pulses of the beats that have started. `index` reaches kBeatRows once the

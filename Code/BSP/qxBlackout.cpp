@@ -5,6 +5,7 @@
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 namespace {
@@ -74,54 +75,28 @@ HRESULT qxBlackout::Init() {
 
 HRESULT qxBlackout::Init_State_block() {
     kvLog("qxBlackout::Init_State_block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-
-    HRESULT hr = device->BeginStateBlock();
-    if (kvStateCallFailed(device, hr, __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), __FILE__, __LINE__))
-        return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &identity);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("qxBlackout::Init_state_block = begin render state failed creation", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (kvStateCallFailed(device, hr, __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), __FILE__, __LINE__))
-        return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("qxBlackout::Init_state_block = begin render state failed creation", hr);
-        return hr;
-    }
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_NONE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
+        S::StageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR),
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE),
+        S::RenderState(D3DRS_ALPHABLENDENABLE, TRUE),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::Transform(D3DTS_VIEW, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::StageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE),
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE),
+        S::RenderState(D3DRS_ALPHABLENDENABLE, FALSE),
+    };
+    // Both failed ends log the same line.
+    const kvEndFailure failed{"qxBlackout::Init_state_block = begin render state failed creation"};
+    const HRESULT hr = kvRecordStateBlocks(g_d3d_device, {begin, &m_pBeginRender, failed}, {end, &m_pEndRender, failed});
+    if (FAILED(hr)) return hr;
     kvLog("qxBlackout::Init_State_block - Exit", 0);
     return hr;
 }

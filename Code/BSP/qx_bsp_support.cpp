@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -161,6 +162,33 @@ bool CheckFaces(const ByteCursor& file, BspFileLayout& layout, std::string& prob
     return true;
 }
 
+bool AllFinite(const float* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(values[i])) return false;
+    }
+    return true;
+}
+
+// A vertex that is not a finite number would spread NaN over every face that uses it and,
+// through the lighting and the depth test, over the whole picture.
+bool CheckVertices(const ByteCursor& file, const BspFileLayout& layout, std::string& problem) {
+    const ByteCursor vertices = LumpCursor(file, layout, kLumpVertices);
+    for (int i = 0; i < layout.nVerts; ++i) {
+        BspVertex v;
+        ReadRecord(vertices, i, v);
+        const char* fault = !AllFinite(v.position, 3)        ? "position is not a finite number"
+                            : !AllFinite(v.normal, 3)        ? "normal is not a finite number"
+                            : !AllFinite(v.texCoord, 2)      ? "texture coordinates are not finite numbers"
+                            : !AllFinite(v.lightmapCoord, 2) ? "lightmap coordinates are not finite numbers"
+                                                             : nullptr;
+        if (fault) {
+            problem = Describe("vertex", i, fault);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CheckChild(std::int32_t child, const BspFileLayout& layout, std::vector<std::uint8_t>& parents) {
     if (child >= 0) {
         // Node 0 is the root and no node may have two parents: the walk from the root then
@@ -227,7 +255,7 @@ bool ValidateBspFile(const void* data, std::size_t size, BspFileLayout& layout, 
     layout = BspFileLayout{};
     const ByteCursor file(data, size);
     return CheckLumps(file, layout, problem) && CheckVisibility(file, layout, problem) &&
-           CheckFaces(file, layout, problem) && CheckNodes(file, layout, problem) &&
+           CheckFaces(file, layout, problem) && CheckVertices(file, layout, problem) && CheckNodes(file, layout, problem) &&
            CheckLeafs(file, layout, problem);
 }
 

@@ -33,7 +33,8 @@ struct BspFileLayout {
 // Checks everything the loader and the renderer later rely on: the header fits, every lump
 // lies inside the file and holds whole records, the counts fit the fixed tables, and every
 // index (textures, planes, node children, leaves, leaf faces, vertex and mesh-vertex ranges,
-// mesh-vertex offsets, clusters) is in range; the node tree has no cycle; there are faces,
+// mesh-vertex offsets, clusters) is in range; every vertex's position, normal and texture
+// and lightmap coordinates are finite numbers; the node tree has no cycle; there are faces,
 // vertices and mesh vertices to draw. On failure returns
 // false and `problem` names the first fault found.
 bool ValidateBspFile(const void* data, std::size_t size, BspFileLayout& layout, std::string& problem);

@@ -1,5 +1,10 @@
 #include "Code/Effects/EffectStates.h"
 
+const D3DXMATRIX* IdentityMatrix() {
+    static const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    return &identity;
+}
+
 D3DXMATRIX MeshEffectProjection() {
     D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 1.0f, 1000.0f);
@@ -13,46 +18,29 @@ D3DXMATRIX MeshEffectView(float eyeX, float eyeY, float eyeZ) {
     return view;
 }
 
-namespace {
-
-// The failure report names the effect's own file; the line is the recording step here.
-bool Failed(IDirect3DDevice9* device, HRESULT hr, const char* file, int line) {
-    return kvStateCallFailed(device, hr, file, line);
-}
-
-}  // namespace
-
-HRESULT RecordLitMeshBegin(IDirect3DDevice9* device, float eyeZ, const D3DLIGHT9* light,
-                           const char* file) {
-    HRESULT hr;
+LitMeshStates::LitMeshStates(float eyeZ, const D3DLIGHT9* light, std::source_location at)
+    : m_view(MeshEffectView(0, 0, eyeZ)), m_projection(MeshEffectProjection()) {
+    using S = kvState;
     // Argument 2 of the base state is the diffuse colour: the lit colour, no texture.
-    if (Failed(device, hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2), file, __LINE__))
-        return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_LIGHTING, TRUE), file, __LINE__)) return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE), file, __LINE__)) return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_STENCILENABLE, TRUE), file, __LINE__)) return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_ZENABLE, TRUE), file, __LINE__)) return hr;
+    m_begin = {
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2, at),
+        S::RenderState(D3DRS_LIGHTING, TRUE, at),
+        S::RenderState(D3DRS_ZWRITEENABLE, TRUE, at),
+        S::RenderState(D3DRS_STENCILENABLE, TRUE, at),
+        S::RenderState(D3DRS_ZENABLE, TRUE, at),
+    };
     if (light) {
-        if (Failed(device, hr = device->SetLight(0, light), file, __LINE__)) return hr;
-        if (Failed(device, hr = device->LightEnable(0, TRUE), file, __LINE__)) return hr;
+        m_begin.push_back(S::Light(0, light, at));
+        m_begin.push_back(S::LightEnable(0, TRUE, at));
     }
-    const D3DXMATRIX view = MeshEffectView(0, 0, eyeZ);
-    const D3DXMATRIX projection = MeshEffectProjection();
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    return S_OK;
-}
-
-HRESULT RecordLitMeshEnd(IDirect3DDevice9* device, bool light, const char* file) {
-    HRESULT hr;
-    if (Failed(device, hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), file, __LINE__))
-        return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_LIGHTING, FALSE), file, __LINE__)) return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE), file, __LINE__)) return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_STENCILENABLE, FALSE), file, __LINE__)) return hr;
-    if (Failed(device, hr = device->SetRenderState(D3DRS_ZENABLE, FALSE), file, __LINE__)) return hr;
-    if (light) {
-        if (Failed(device, hr = device->LightEnable(0, FALSE), file, __LINE__)) return hr;
-    }
-    return S_OK;
+    m_begin.push_back(S::Transform(D3DTS_VIEW, &m_view, at));
+    m_begin.push_back(S::Transform(D3DTS_PROJECTION, &m_projection, at));
+    m_end = {
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1, at),
+        S::RenderState(D3DRS_LIGHTING, FALSE, at),
+        S::RenderState(D3DRS_ZWRITEENABLE, FALSE, at),
+        S::RenderState(D3DRS_STENCILENABLE, FALSE, at),
+        S::RenderState(D3DRS_ZENABLE, FALSE, at),
+    };
+    if (light) m_end.push_back(S::LightEnable(0, FALSE, at));
 }

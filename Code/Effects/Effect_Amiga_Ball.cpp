@@ -42,25 +42,13 @@ HRESULT Effect_Amiga_Ball::Init() {
 
 HRESULT Effect_Amiga_Ball::init_state_block() {
     kvLog("Effect_Amiga_Ball::init_state_block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-
-    KV_RECORD(device, device->BeginStateBlock());
-    HRESULT hr = RecordLitMeshBegin(device, -4.2f, nullptr, __FILE__);
-    if (FAILED(hr)) return hr;
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Amiga_Ball::init_state_block - Failure to allocate begin_render state block!", hr);
-        return hr;
-    }
-
-    KV_RECORD(device, device->BeginStateBlock());
-    hr = RecordLitMeshEnd(device, false, __FILE__);
-    if (FAILED(hr)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Amiga_Ball::init_state_block - Failure to allocate end_render state block!", hr);
-        return hr;
-    }
+    const LitMeshStates states(-4.2f, nullptr);
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device,
+        {states.Begin(), &m_pBeginRender,
+         {"Effect_Amiga_Ball::init_state_block - Failure to allocate begin_render state block!"}},
+        {states.End(), &m_pEndRender,
+         {"Effect_Amiga_Ball::init_state_block - Failure to allocate end_render state block!"}});
     return hr;
 }
 

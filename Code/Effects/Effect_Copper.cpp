@@ -7,6 +7,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 namespace {
@@ -73,35 +74,23 @@ HRESULT Effect_Copper::Init() {
 HRESULT Effect_Copper::init_state_block() {
     kvLog("Effect_Copper::Init_State_block - Entry", 0);
     IDirect3DDevice9* device = g_d3d_device;
-    HRESULT hr = 0;
-    auto failed = [&](HRESULT result, int line) {
-        hr = result;
-        return kvStateCallFailed(device, result, __FILE__, line);
-    };
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE), __LINE__)) return hr;
-    if (failed(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), __LINE__)) return hr;
+    using S = kvState;
     // The bars are given in clip space.
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &identity);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Copper::Init_state_block = begin render state failed creation", hr);
-        return hr;
-    }
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), __LINE__)) return hr;
-    if (failed(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Copper::Init_state_block = end render state failed creation", hr);
-        return hr;
-    }
+    const S begin[] = {
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_NONE),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::Transform(D3DTS_VIEW, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        device, {begin, &m_pBeginRender, {"Effect_Copper::Init_state_block = begin render state failed creation"}},
+        {end, &m_pEndRender, {"Effect_Copper::Init_state_block = end render state failed creation"}});
+    if (FAILED(hr)) return hr;
     kvLog("Effect_Copper::Init_State_block - Exit", 0);
     return hr;
 }

@@ -7,6 +7,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectPicture.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 namespace {
@@ -72,52 +73,29 @@ HRESULT Effect_CrossFade::Init() {
 
 HRESULT Effect_CrossFade::init_state_block() {
     kvLog("Effect_CrossFade::Init State Block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-
-    HRESULT hr = device->BeginStateBlock();
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_NONE),
+        S::RenderState(D3DRS_ALPHABLENDENABLE, TRUE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
+        S::StageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::Transform(D3DTS_VIEW, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, IdentityMatrix()),
+        S::Texture(0, m_pTexture),
+        S::Fvf(kFvf),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW),
+        S::RenderState(D3DRS_ALPHABLENDENABLE, FALSE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::StageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE),
+        S::RenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect_CrossFade::Failure to init begin_render state block"}},
+        {end, &m_pEndRender, {"Effect_CrossFade::Failure to init end_render state block"}});
     if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR), __FILE__,
-                          __LINE__))
-        return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &identity);
-    device->SetTexture(0, m_pTexture);
-    device->SetFVF(kFvf);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_CrossFade::Failure to init begin_render state block", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF), __FILE__, __LINE__))
-        return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_CrossFade::Failure to init end_render state block", hr);
-        return hr;
-    }
     kvLog("Effect_CrossFade::Init State Block - Exit", 0);
     return 0;
 }

@@ -43,26 +43,12 @@ HRESULT Effect_Duck::Init() {
 
 HRESULT Effect_Duck::init_state_block() {
     kvLog("Effect_Duck::init_state_block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-
     // The block's view is a placeholder: every frame sets the farther one.
-    KV_RECORD(device, device->BeginStateBlock());
-    HRESULT hr = RecordLitMeshBegin(device, -10, nullptr, __FILE__);
+    const LitMeshStates states(-10, nullptr);
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {states.Begin(), &m_pBeginRender, {"Effect_Duck::failure to create begin render state block"}},
+        {states.End(), &m_pEndRender, {"Effect_Duck::failure to create end render state block"}});
     if (FAILED(hr)) return hr;
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Duck::failure to create begin render state block", hr);
-        return hr;
-    }
-
-    KV_RECORD(device, device->BeginStateBlock());
-    hr = RecordLitMeshEnd(device, false, __FILE__);
-    if (FAILED(hr)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Duck::failure to create end render state block", hr);
-        return hr;
-    }
     kvLog("Effect_Duck::init_state_block - Exit", 0);
     return hr;
 }

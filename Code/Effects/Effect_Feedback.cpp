@@ -8,6 +8,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectPicture.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 #include "Platform/system/Clock.h"
 
@@ -125,31 +126,20 @@ HRESULT Effect_Feedback::Init_VB() {
 
 HRESULT Effect_Feedback::InitStateBlock() {
     kvLog("Effect_Feedback::InitStateBlock - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
+    D3DXMATRIX projection;
     D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, 256.0f, 256.0f, 0.0f, 0.0f, 100.0f);
-
-    HRESULT hr = device->BeginStateBlock();
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_LIGHTING, TRUE),
+        S::Transform(D3DTS_VIEW, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+    };
+    const S end[] = {S::RenderState(D3DRS_LIGHTING, FALSE)};
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect_FeedBack::Init - Error creating begining stateblock"}},
+        {end, &m_pEndRender, {"Effect_FeedBack::Init - Error creating ending stateblock"}});
     if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_LIGHTING, TRUE), __FILE__, __LINE__)) return hr;
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_FeedBack::Init - Error creating begining stateblock", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_LIGHTING, FALSE), __FILE__, __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_FeedBack::Init - Error creating ending stateblock", hr);
-        return hr;
-    }
     kvLog("Effect_Feedback::InitStateBlock - Exit", 0);
     return 0;
 }

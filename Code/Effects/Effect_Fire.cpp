@@ -6,6 +6,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/system/CrtRand.h"
 
 namespace {
@@ -63,39 +64,15 @@ void Effect_Fire::InitArray() {
 
 HRESULT Effect_Fire::init_state_block() {
     kvLog("Effect_Fire::Init State Block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    HRESULT hr = 0;
-    auto failed = [&](HRESULT result, int line) {
-        hr = result;
-        return kvStateCallFailed(device, result, __FILE__, line);
-    };
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
-    CanvasProjection(&projection);
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP), __LINE__)) return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetFVF(kCanvasFvf);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Fire::Init_state_block = begin render state failed creation", hr);
-        return hr;
-    }
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP), __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Fire::Init_state_block = end render state failed creation", hr);
-        return hr;
-    }
+    using S = kvState;
+    const CanvasStates states(
+        {S::SamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP), S::SamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP)},
+        {S::SamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP), S::SamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP)});
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device,
+        {states.Begin(), &m_pBeginRender, {"Effect_Fire::Init_state_block = begin render state failed creation"}},
+        {states.End(), &m_pEndRender, {"Effect_Fire::Init_state_block = end render state failed creation"}});
+    if (FAILED(hr)) return hr;
     kvLog("Effect_Fire::Init State Block - Exit", 0);
     return hr;
 }

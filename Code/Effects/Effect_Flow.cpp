@@ -8,6 +8,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectPicture.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 namespace {
@@ -70,24 +71,20 @@ HRESULT Effect_Flow::Init() {
 
 HRESULT Effect_Flow::init_state_block() {
     kvLog("Effect_Flow::Init State Block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
+    D3DXMATRIX projection;
     D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, 256.0f, 256.0f, 0.0f, -100.0f, 100.0f);
-
-    HRESULT hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    if (kvStateCallFailed(device, hr = device->SetTexture(0, m_pTexture), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetFVF(kFvf), __FILE__, __LINE__)) return hr;
+    using S = kvState;
+    const S begin[] = {
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::Transform(D3DTS_VIEW, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Texture(0, m_pTexture),
+        S::Fvf(kFvf),
+    };
     // The flow has no end-render block: it leaves its transforms, texture and format set.
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Flow::Init State Block - Failed to create begin render", hr);
-        return hr;
-    }
+    const HRESULT hr = kvRecordStateBlock(g_d3d_device, begin, &m_pBeginRender,
+                                          {"Effect_Flow::Init State Block - Failed to create begin render"});
+    if (FAILED(hr)) return hr;
     kvLog("Effect_Flow::Init State Block - Exit", 0);
     return 0;
 }

@@ -48,37 +48,31 @@ HRESULT Effect_Glenz::Init() {
 
 HRESULT Effect_Glenz::init_state_block() {
     kvLog("Effect_Glenz::Init State Block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
     const D3DXMATRIX view = MeshEffectView(0, 0, -12);
     const D3DXMATRIX projection = MeshEffectProjection();
-
+    using S = kvState;
     // No depth test: the faces blend in drawing order, with the base state's source-alpha
     // factors and the materials' diffuse alpha.
-    KV_RECORD(device, device->BeginStateBlock());
-    KV_RECORD(device, device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW));
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_LIGHTING, TRUE));
-    KV_RECORD(device, device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2));
-    KV_RECORD(device, device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2));
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    HRESULT hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Glenz ::Init - Error creating initial render stateblock", hr);
-        return hr;
-    }
-
+    const S begin[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CW),
+        S::RenderState(D3DRS_ALPHABLENDENABLE, TRUE),
+        S::RenderState(D3DRS_LIGHTING, TRUE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2),
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2),
+        S::Transform(D3DTS_VIEW, &view),
+        S::Transform(D3DTS_PROJECTION, &projection),
+    };
     // The cull mode is left to the frame, which ends counter-clockwise, the level's value.
-    KV_RECORD(device, device->BeginStateBlock());
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_LIGHTING, FALSE));
-    KV_RECORD(device, device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE));
-    KV_RECORD(device, device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1));
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Glenz ::Init - Error creating end render stateblock", hr);
-        return hr;
-    }
+    const S end[] = {
+        S::RenderState(D3DRS_ALPHABLENDENABLE, FALSE),
+        S::RenderState(D3DRS_LIGHTING, FALSE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect_Glenz ::Init - Error creating initial render stateblock"}},
+        {end, &m_pEndRender, {"Effect_Glenz ::Init - Error creating end render stateblock"}});
+    if (FAILED(hr)) return hr;
     kvLog("Effect_Glenz::Init State Block - Exit", 0);
     return hr;
 }

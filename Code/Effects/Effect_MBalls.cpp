@@ -6,6 +6,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 #include "Platform/system/CrtRand.h"
 
@@ -61,40 +62,33 @@ HRESULT Effect_MBall::Init() {
 }
 
 HRESULT Effect_MBall::init_state_block() {
-    IDirect3DDevice9* device = g_d3d_device;
-    HRESULT hr = device->BeginStateBlock();
-    if (kvStateCallFailed(device, hr, __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZENABLE, TRUE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_STENCILENABLE, TRUE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), __FILE__, __LINE__)) return hr;
     D3DXMATRIX view, world, projection;
     const D3DXVECTOR3 eye(0.0f, 0.0f, -1100.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixScaling(&world, 6.0f, 6.0f, 6.0f);
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4.0f, 4.0f / 3.0f, 1.0f, 2000.0f);
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_WORLD, &world);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_MBALLS:Failure to set begin render state block", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (kvStateCallFailed(device, hr, __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZENABLE, FALSE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_STENCILENABLE, FALSE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE), __FILE__, __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_MBALLS:Failure to set end render state block", hr);
-        return hr;
-    }
+    using S = kvState;
+    const S begin[] = {
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE),
+        S::RenderState(D3DRS_ZENABLE, TRUE),
+        S::RenderState(D3DRS_STENCILENABLE, TRUE),
+        S::RenderState(D3DRS_ZWRITEENABLE, TRUE),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CW),
+        S::Transform(D3DTS_VIEW, &view),
+        S::Transform(D3DTS_WORLD, &world),
+        S::Transform(D3DTS_PROJECTION, &projection),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW),
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE),
+        S::RenderState(D3DRS_ZENABLE, FALSE),
+        S::RenderState(D3DRS_STENCILENABLE, FALSE),
+        S::RenderState(D3DRS_ZWRITEENABLE, FALSE),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect_MBALLS:Failure to set begin render state block"}},
+        {end, &m_pEndRender, {"Effect_MBALLS:Failure to set end render state block"}});
+    if (FAILED(hr)) return hr;
     return S_OK;
 }
 

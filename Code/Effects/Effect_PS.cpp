@@ -4,6 +4,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 #include "Platform/d3dx/d3dx9tex.h"
 
@@ -84,49 +85,34 @@ HRESULT Effect_PS::initialize_data() {
 
 HRESULT Effect_PS::init_state_block() {
     kvLog("Effect_PS::Init state block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    const auto failed = [&](HRESULT result, int line) {
-        return kvStateCallFailed(device, result, __FILE__, line);
-    };
-
     // The particles are seen from (0, 0, -10) looking at the origin, 45 degrees wide.
-    D3DXMATRIX view, projection, world;
+    D3DXMATRIX view, projection;
     const D3DXVECTOR3 eye(0.0f, 0.0f, -10.0f), target(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&view, &eye, &target, &up);
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4.0f, 1.0f, 1.0f, 1000.0f);
-    D3DXMatrixIdentity(&world);
-
-    HRESULT hr = device->BeginStateBlock();
-    if (failed(hr, __LINE__)) return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), __LINE__)) return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), __LINE__)) return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), __LINE__))
-        return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __LINE__))
-        return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE), __LINE__)) return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE), __LINE__)) return hr;
-    if (failed(hr = device->SetTransform(D3DTS_VIEW, &view), __LINE__)) return hr;
-    if (failed(hr = device->SetTransform(D3DTS_PROJECTION, &projection), __LINE__)) return hr;
-    if (failed(hr = device->SetTransform(D3DTS_WORLD, &world), __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_PS::Init state block - failure creating begin render state", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (failed(hr, __LINE__)) return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), __LINE__)) return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), __LINE__))
-        return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), __LINE__))
-        return hr;
-    if (failed(hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __LINE__))
-        return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE), __LINE__)) return hr;
-    if (failed(hr = device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE), __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_ALPHABLENDENABLE, TRUE),
+        S::RenderState(D3DRS_DESTBLEND, D3DBLEND_ONE),
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
+        S::RenderState(D3DRS_POINTSPRITEENABLE, TRUE),
+        S::RenderState(D3DRS_POINTSCALEENABLE, TRUE),
+        S::Transform(D3DTS_VIEW, &view),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_ALPHABLENDENABLE, FALSE),
+        S::RenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA),
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::RenderState(D3DRS_POINTSCALEENABLE, FALSE),
+        S::RenderState(D3DRS_POINTSPRITEENABLE, FALSE),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect_PS::Init state block - failure creating begin render state"}},
+        {end, &m_pEndRender, {}});
     if (FAILED(hr)) return hr;
     kvLog("Effect_PS::Init state block - Exit", 0);
     return 0;

@@ -8,6 +8,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectPicture.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 namespace {
@@ -70,35 +71,22 @@ HRESULT Effect_RZoom::Init() {
 
 HRESULT Effect_RZoom::init_state_block() {
     kvLog("Effect_RZoom::Init state block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
+    D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 0.1f, 1000.0f);
-
-    HRESULT hr = device->BeginStateBlock();
+    using S = kvState;
+    const S begin[] = {
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::Transform(D3DTS_VIEW, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Texture(0, m_pTexture),
+        S::Fvf(kFvf),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_NONE),
+    };
+    const S end[] = {S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW)};
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect_RZoom::Init state block - Failed to create begin render block"}},
+        {end, &m_pEndRender, {"Effect_RZoom::Init state block - Failed to create end render block"}});
     if (FAILED(hr)) return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTexture(0, m_pTexture);
-    device->SetFVF(kFvf);
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), __FILE__, __LINE__))
-        return hr;
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_RZoom::Init state block - Failed to create begin render block", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __FILE__, __LINE__))
-        return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_RZoom::Init state block - Failed to create end render block", hr);
-        return hr;
-    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 
 const BYTE g_shadebobShape[Effect_Shadebob::kShapeSize][Effect_Shadebob::kShapeSize] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -77,40 +78,16 @@ void Effect_Shadebob::Init_array() {
 
 HRESULT Effect_Shadebob::Init_State_Block() {
     kvLog("Effect_Shadebob::Init_State_Block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    HRESULT hr = 0;
-    auto failed = [&](HRESULT result, int line) {
-        hr = result;
-        return kvStateCallFailed(device, result, __FILE__, line);
-    };
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
-    CanvasProjection(&projection);
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __LINE__)) return hr;
+    using S = kvState;
     // Point sampling keeps the canvas's texels sharp when they are stretched.
-    if (failed(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), __LINE__)) return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetFVF(kCanvasFvf);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Shadebob::Init state block - Failed to create begin render block", hr);
-        return hr;
-    }
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Shadebob::Init state block - Failed to create end render block", hr);
-        return hr;
-    }
+    const CanvasStates states(
+        {S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT)},
+        {S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR)});
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device,
+        {states.Begin(), &m_pBeginRender, {"Effect_Shadebob::Init state block - Failed to create begin render block"}},
+        {states.End(), &m_pEndRender, {"Effect_Shadebob::Init state block - Failed to create end render block"}});
+    if (FAILED(hr)) return hr;
     kvLog("Effect_Shadebob::Init_State_Block - Exit", 0);
     return hr;
 }

@@ -6,6 +6,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/system/CrtRand.h"
 
 const BYTE g_shadecometShape[Effect_Shadecomet::kShapeSize][Effect_Shadecomet::kShapeSize] = {
@@ -94,35 +95,15 @@ void Effect_Shadecomet::InitArray() {
 
 HRESULT Effect_Shadecomet::init_state_block() {
     kvLog("Effect_Shadecomet::init_state_block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    HRESULT hr = 0;
-    auto failed = [&](HRESULT result, int line) {
-        hr = result;
-        return kvStateCallFailed(device, result, __FILE__, line);
-    };
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
-    CanvasProjection(&projection);
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __LINE__)) return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetFVF(kCanvasFvf);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Shadecomet::init_state_block - failed to create begin_render state block", 0);
-        return hr;
-    }
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Shadecomet::init_state_block - failed to create end_render state block", 0);
-        return hr;
-    }
+    const CanvasStates states({}, {});
+    // The comet's failed ends are logged without their codes.
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device,
+        {states.Begin(), &m_pBeginRender,
+         {"Effect_Shadecomet::init_state_block - failed to create begin_render state block", false}},
+        {states.End(), &m_pEndRender,
+         {"Effect_Shadecomet::init_state_block - failed to create end_render state block", false}});
+    if (FAILED(hr)) return hr;
     kvLog("Effect_Shadecomet::init_state_block - exit", 0);
     return hr;
 }

@@ -9,6 +9,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectPicture.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 namespace {
@@ -76,33 +77,22 @@ HRESULT Effect_SinFire::Init() {
 }
 
 HRESULT Effect_SinFire::init_state_block() {
-    IDirect3DDevice9* device = g_d3d_device;
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
+    D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 1000.0f);
-
-    HRESULT hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZENABLE, TRUE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), __FILE__, __LINE__))
-        return hr;
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) return hr;
-
-    hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZENABLE, FALSE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __FILE__, __LINE__))
-        return hr;
-    return device->EndStateBlock(&m_pEndRender);
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_ZENABLE, TRUE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CW),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_ZENABLE, FALSE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW),
+    };
+    return kvRecordStateBlocks(g_d3d_device, {begin, &m_pBeginRender, {}}, {end, &m_pEndRender, {}});
 }
 
 void Effect_SinFire::build_triangles(float time) {

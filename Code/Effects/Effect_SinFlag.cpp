@@ -9,6 +9,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectPicture.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 namespace {
@@ -72,34 +73,24 @@ HRESULT Effect_SinFlag::Init() {
 
 HRESULT Effect_SinFlag::init_state_block() {
     kvLog("Effect_SinFlag::init_state_block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
+    D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 400.0f);
-
-    HRESULT hr = device->BeginStateBlock();
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_ZENABLE, TRUE),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CW),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_ZENABLE, FALSE),
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device,
+        {begin, &m_pBeginRender, {"Effect_SinFlag::init_state_block - failure to generate begin render state block."}},
+        {end, &m_pEndRender, {"Effect_SinFlag::init_state_block - failure to generate end render state block."}});
     if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZENABLE, TRUE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), __FILE__, __LINE__))
-        return hr;
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_SinFlag::init_state_block - failure to generate begin render state block.", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ZENABLE, FALSE), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __FILE__, __LINE__))
-        return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_SinFlag::init_state_block - failure to generate end render state block.", hr);
-        return hr;
-    }
     kvLog("Effect_SinFlag::init_state_block - exit", 0);
     return 0;
 }

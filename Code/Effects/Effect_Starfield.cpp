@@ -8,6 +8,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 #include "Platform/system/Clock.h"
 #include "Platform/system/CrtRand.h"
@@ -74,36 +75,28 @@ void Effect_StarField::initalize_data() {
 
 HRESULT Effect_StarField::init_state_block() {
     kvLog("Effect_StarField:: init_state_block - entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-    HRESULT hr = 0;
-    auto failed = [&](HRESULT result, int line) {
-        hr = result;
-        return kvStateCallFailed(device, result, __FILE__, line);
-    };
-    D3DXMATRIX identity, view, projection;
-    D3DXMatrixIdentity(&identity);
+    D3DXMATRIX view, projection;
     const D3DXVECTOR3 eye(0.0f, 0.0f, -10.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&projection, 0.3926991f, 1.0f, 1.0f, 1000.0f);
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), __LINE__)) return hr;
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_StarField:: init_state_block - failed to create begin render block.", hr);
-        return hr;
-    }
-
-    if (failed(device->BeginStateBlock(), __LINE__)) return hr;
-    if (failed(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), __LINE__)) return hr;
-    if (failed(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), __LINE__)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
+    using S = kvState;
+    const S begin[] = {
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE),
+        S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT),
+        S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT),
+        S::Transform(D3DTS_VIEW, &view),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::StageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE),
+        S::SamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR),
+        S::SamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device,
+        {begin, &m_pBeginRender, {"Effect_StarField:: init_state_block - failed to create begin render block."}},
+        {end, &m_pEndRender, {}});
     if (FAILED(hr)) return hr;
     kvLog("Effect_StarField:: init_state_block - Exit", 0);
     return hr;

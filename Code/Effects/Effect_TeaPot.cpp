@@ -56,19 +56,11 @@ HRESULT Effect_TeaPot::init_state_block() {
     m_light.Direction = direction;
     m_light.Range = std::sqrt(3.4028234663852886e38f);
 
-    KV_RECORD(device, device->BeginStateBlock());
-    HRESULT hr = RecordLitMeshBegin(device, -10, &m_light, __FILE__);
-    if (FAILED(hr)) return hr;
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_TeaPost::Init State Block - failure to create begin render block", hr);
-        return hr;
-    }
-
-    KV_RECORD(device, device->BeginStateBlock());
-    hr = RecordLitMeshEnd(device, true, __FILE__);
-    if (FAILED(hr)) return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
+    const LitMeshStates states(-10, &m_light);
+    const HRESULT hr = kvRecordStateBlocks(
+        device,
+        {states.Begin(), &m_pBeginRender, {"Effect_TeaPost::Init State Block - failure to create begin render block"}},
+        {states.End(), &m_pEndRender, {}});
     if (FAILED(hr)) return hr;
     kvLog("Effect_TeaPot::Init State Block - Exit", 0);
     return hr;

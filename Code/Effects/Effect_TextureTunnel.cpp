@@ -42,29 +42,19 @@ HRESULT Effect_TextureTunnel::Init() {
 
 HRESULT Effect_TextureTunnel::init_state_block() {
     kvLog("Effect_TextureTunnel::init_state_block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
     const D3DXMATRIX projection = MeshEffectProjection();
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-
-    KV_RECORD(device, device->BeginStateBlock());
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    KV_RECORD(device, device->SetRenderState(D3DRS_LIGHTING, TRUE));
-    HRESULT hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_TextureTunnel::init_state_block - Failure to allocate begin_render state block!", hr);
-        return hr;
-    }
-
-    KV_RECORD(device, device->BeginStateBlock());
-    KV_RECORD(device, device->SetRenderState(D3DRS_LIGHTING, FALSE));
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_TextureTunnel::init_state_block - Failure to allocate end_render state block!", hr);
-        return hr;
-    }
-    return hr;
+    using S = kvState;
+    const S begin[] = {
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::RenderState(D3DRS_LIGHTING, TRUE),
+    };
+    const S end[] = {S::RenderState(D3DRS_LIGHTING, FALSE)};
+    return kvRecordStateBlocks(
+        g_d3d_device,
+        {begin, &m_pBeginRender,
+         {"Effect_TextureTunnel::init_state_block - Failure to allocate begin_render state block!"}},
+        {end, &m_pEndRender, {"Effect_TextureTunnel::init_state_block - Failure to allocate end_render state block!"}});
 }
 
 D3DXMATRIX Effect_TextureTunnel::ViewAt(float time) {

@@ -7,6 +7,7 @@
 #include "Code/Core/kvRelease.h"
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
 #include "Platform/d3dx/d3dx9tex.h"
 
@@ -138,53 +139,31 @@ HRESULT Effect_Torpedo::CreateTextVBuffer(const char* text, float x0, float y0, 
 
 HRESULT Effect_Torpedo::init_state_block() {
     kvLog("Effect_Torpedo::Init_State_Block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
     D3DXMATRIX view, projection;
     const D3DXVECTOR3 eye(0.0f, 0.0f, -300.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 1000.0f);
-
-    HRESULT hr = device->BeginStateBlock();
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_ALPHABLENDENABLE, TRUE),
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
+        S::RenderState(D3DRS_ALPHAREF, 8),
+        S::RenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL),
+        S::Transform(D3DTS_VIEW, &view),
+        S::Transform(D3DTS_PROJECTION, &projection),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_ALPHABLENDENABLE, FALSE),
+        S::StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::RenderState(D3DRS_ALPHAREF, 0),
+        S::RenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect Torpedo: Failure creating begin render state block"}},
+        {end, &m_pEndRender, {"Effect Torpedo: Failure creating end render state block"}});
     if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHAREF, 8), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTransform(D3DTS_VIEW, &view), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetTransform(D3DTS_PROJECTION, &projection), __FILE__, __LINE__))
-        return hr;
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect Torpedo: Failure creating begin render state block", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHAREF, 0), __FILE__, __LINE__)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS), __FILE__, __LINE__))
-        return hr;
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect Torpedo: Failure creating end render state block", hr);
-        return hr;
-    }
     kvLog("Effect_Torpedo::Init_State_Block - Exit", 0);
     return 0;
 }

@@ -113,53 +113,44 @@ HRESULT Effect_VectorBalls::copy_to_vb() {
 
 HRESULT Effect_VectorBalls::init_state_block() {
     kvLog("Effect_VectorBalls - Init_State_Block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
-
-    KV_RECORD(device, device->BeginStateBlock());
-    KV_RECORD(device, device->SetRenderState(D3DRS_ZENABLE, TRUE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHAREF, 127));
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSIZE_MIN, FloatBits(0.0f)));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(4.0f)));
-    KV_RECORD(device, device->SetFVF(D3DFVF_XYZ));
-    KV_RECORD(device, device->SetStreamSource(0, m_pVB, 0, sizeof(Point)));
-    KV_RECORD(device, device->SetTexture(0, m_pTexture));
-    KV_RECORD(device, device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1));
-    KV_RECORD(device, device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT));
     const D3DXVECTOR3 eye(0, 0, -12), at(0, 0, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&m_matView, &eye, &at, &up);
-    D3DXMATRIX projection, world;
+    D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 1.0f, 1000.0f);
-    D3DXMatrixIdentity(&world);
-    device->SetTransform(D3DTS_VIEW, &m_matView);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTransform(D3DTS_WORLD, &world);
-    HRESULT hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_VectorBalls: Failure creating begin render state block", hr);
-        return hr;
-    }
-
-    KV_RECORD(device, device->BeginStateBlock());
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS));
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHAREF, 0));
-    KV_RECORD(device, device->SetRenderState(D3DRS_ZENABLE, FALSE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSIZE_MIN, FloatBits(1.0f)));
-    KV_RECORD(device, device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(1.0f)));
-    KV_RECORD(device, device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE));
-    KV_RECORD(device, device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE));
-    hr = device->EndStateBlock(&m_pEndRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_VectorBalls: Failure creating begin end state block", hr);
-        return hr;
-    }
-    return hr;
+    using S = kvState;
+    const S begin[] = {
+        S::RenderState(D3DRS_ZENABLE, TRUE),
+        S::RenderState(D3DRS_ALPHATESTENABLE, TRUE),
+        S::RenderState(D3DRS_ALPHAREF, 127),
+        S::RenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL),
+        S::RenderState(D3DRS_POINTSPRITEENABLE, TRUE),
+        S::RenderState(D3DRS_POINTSCALEENABLE, TRUE),
+        S::RenderState(D3DRS_POINTSIZE_MIN, FloatBits(0.0f)),
+        S::RenderState(D3DRS_POINTSCALE_C, FloatBits(4.0f)),
+        S::Fvf(D3DFVF_XYZ),
+        S::Stream(0, m_pVB, sizeof(Point)),
+        S::Texture(0, m_pTexture),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
+        S::SamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT),
+        S::Transform(D3DTS_VIEW, &m_matView),
+        S::Transform(D3DTS_PROJECTION, &projection),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS),
+        S::RenderState(D3DRS_ALPHAREF, 0),
+        S::RenderState(D3DRS_ZENABLE, FALSE),
+        S::RenderState(D3DRS_ALPHATESTENABLE, FALSE),
+        S::RenderState(D3DRS_POINTSPRITEENABLE, FALSE),
+        S::RenderState(D3DRS_POINTSCALEENABLE, FALSE),
+        S::RenderState(D3DRS_POINTSIZE_MIN, FloatBits(1.0f)),
+        S::RenderState(D3DRS_POINTSCALE_C, FloatBits(1.0f)),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::SamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE),
+    };
+    return kvRecordStateBlocks(g_d3d_device,
+                               {begin, &m_pBeginRender, {"Effect_VectorBalls: Failure creating begin render state block"}},
+                               {end, &m_pEndRender, {"Effect_VectorBalls: Failure creating begin end state block"}});
 }
 
 HRESULT Effect_VectorBalls::Render(float time, int /*param*/) {

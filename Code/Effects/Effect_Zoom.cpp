@@ -9,6 +9,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectPicture.h"
+#include "Code/Effects/EffectStates.h"
 
 namespace {
 
@@ -25,15 +26,9 @@ constexpr TexVertex kQuads[8] = {
 };
 static_assert(sizeof(kQuads) == 160);
 
-D3DXMATRIX IdentityMatrix() {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-}
-
 }  // namespace
 
-D3DXMATRIX Effect_Zoom::s_ZoomMatrix = IdentityMatrix();
+D3DXMATRIX Effect_Zoom::s_ZoomMatrix = *IdentityMatrix();
 
 Effect_Zoom::Step Effect_Zoom::StepAt(float time) {
     Step step{};
@@ -99,45 +94,27 @@ HRESULT Effect_Zoom::Init() {
 
 HRESULT Effect_Zoom::init_state_block() {
     kvLog("Effect_Zoom::Init_State_block - Entry", 0);
-    IDirect3DDevice9* device = g_d3d_device;
+    using S = kvState;
     // World and projection are the identity. The shared zoom matrix is the identity only
     // until the first zoom draws, so a zoom created after that must not record from it.
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-
-    HRESULT hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR), __FILE__,
-                          __LINE__))
-        return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &identity);
-    hr = device->EndStateBlock(&m_pBeginRender);
-    if (FAILED(hr)) {
-        kvLog("Effect_Zoom::Init_state_block = begin render state failed creation", hr);
-        return hr;
-    }
-
-    hr = device->BeginStateBlock();
-    if (FAILED(hr)) return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), __FILE__, __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), __FILE__,
-                          __LINE__))
-        return hr;
-    if (kvStateCallFailed(device, hr = device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), __FILE__, __LINE__))
-        return hr;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &identity);
-    hr = device->EndStateBlock(&m_pEndRender);
+    const S begin[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_NONE),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
+        S::StageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, IdentityMatrix()),
+    };
+    const S end[] = {
+        S::RenderState(D3DRS_CULLMODE, D3DCULL_CCW),
+        S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+        S::StageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE),
+        S::RenderState(D3DRS_ALPHABLENDENABLE, FALSE),
+        S::Transform(D3DTS_WORLD, IdentityMatrix()),
+        S::Transform(D3DTS_PROJECTION, IdentityMatrix()),
+    };
+    const HRESULT hr = kvRecordStateBlocks(
+        g_d3d_device, {begin, &m_pBeginRender, {"Effect_Zoom::Init_state_block = begin render state failed creation"}},
+        {end, &m_pEndRender, {}});
     if (FAILED(hr)) return hr;
     kvLog("Effect_Zoom::Init_State_block - Exit", 0);
     return 0;

@@ -8,6 +8,19 @@ void CanvasProjection(D3DXMATRIX* projection) {
     D3DXMatrixOrthoOffCenterLH(projection, 0.0f, 800.0f, 600.0f, 0.0f, 0.0f, 100.0f);
 }
 
+CanvasStates::CanvasStates(std::initializer_list<kvState> ownBegin, std::initializer_list<kvState> ownEnd,
+                           std::source_location at) {
+    CanvasProjection(&m_projection);
+    using S = kvState;
+    m_begin = {S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1, at)};
+    m_begin.insert(m_begin.end(), ownBegin);
+    m_begin.insert(m_begin.end(), {S::Transform(D3DTS_WORLD, IdentityMatrix(), at),
+                                   S::Transform(D3DTS_VIEW, IdentityMatrix(), at),
+                                   S::Transform(D3DTS_PROJECTION, &m_projection, at), S::Fvf(kCanvasFvf, at)});
+    m_end = {S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE, at)};
+    m_end.insert(m_end.end(), ownEnd);
+}
+
 void BuildFireRamp(D3DCOLOR (&palette)[256]) {
     palette[0] = 0x00000000;
     for (DWORD i = 1; i < 256; ++i) {

@@ -3,6 +3,10 @@
 // CPU, shown through a 256-colour table in a small X8R8G8B8 texture that one full-target
 // quad stretches over the effect's render target.
 
+#include <initializer_list>
+#include <source_location>
+
+#include "Code/Effects/EffectStates.h"
 #include "Platform/d3d9/d3d9.h"
 #include "Platform/d3dx/d3dx9math.h"
 
@@ -25,6 +29,18 @@ constexpr CanvasVertex kCanvasQuad[4] = {
 
 // The orthographic projection of that 800 x 600 screen, y down.
 void CanvasProjection(D3DXMATRIX* projection);
+
+// The states every palette effect draws its canvas with: alpha from the texture, the effect's
+// own rows, the identity world and view, the canvas projection and the canvas vertex format;
+// the end block turns the alpha off again after the effect's own end rows.
+class CanvasStates : public SharedStates {
+public:
+    CanvasStates(std::initializer_list<kvState> ownBegin, std::initializer_list<kvState> ownEnd,
+                 std::source_location at = std::source_location::current());
+
+private:
+    D3DXMATRIX m_projection;
+};
 
 // Black, then three steps of 85 entries each: black to red, red to yellow, yellow to white.
 void BuildFireRamp(D3DCOLOR (&palette)[256]);

@@ -1,5 +1,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <set>
+#include <string>
 
 #include "Platform/d3d9/GlContext.h"
 
@@ -9,33 +14,74 @@ namespace {
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
 
-// One display serves every headless device of the process; it stays initialised until exit
-// (terminating it would pull the rug from under other live contexts).
-EGLDisplay SharedDisplay(std::string* error) {
-    static EGLDisplay display = EGL_NO_DISPLAY;
-    static bool tried = false;
-    if (tried) {
-        if (display == EGL_NO_DISPLAY) *error = "EGL surfaceless display unavailable";
-        return display;
-    }
-    tried = true;
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay candidate = EGL_NO_DISPLAY;
-    if (getPlatformDisplay)
-        candidate = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (candidate == EGL_NO_DISPLAY) {
-        *error = "no EGL surfaceless platform";
-        return EGL_NO_DISPLAY;
-    }
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(candidate, &major, &minor)) {
-        *error = "eglInitialize failed";
-        return EGL_NO_DISPLAY;
-    }
-    display = candidate;
-    return display;
+// The file names of the shared objects loaded in the process.
+std::set<std::string> LoadedModules() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
 }
+
+// Keeps the modules the first initialisation loaded (the driver and its compiler) for the
+// rest of the process: terminating the display would unload them, so that the next device
+// would load them again, and what the driver keeps for itself would lose its name.
+void PinModulesLoadedSince(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedModules()) {
+        if (!before.count(name)) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
+class SharedDisplay {
+public:
+    // The initialised display with one more context counted on it, or EGL_NO_DISPLAY.
+    static EGLDisplay Acquire(std::string* error) {
+        if (!Handle(error)) return EGL_NO_DISPLAY;
+        if (s_contexts == 0) {
+            const std::set<std::string> before = s_pinned ? std::set<std::string>() : LoadedModules();
+            EGLint major = 0, minor = 0;
+            if (!eglInitialize(s_display, &major, &minor)) {
+                *error = "eglInitialize failed";
+                return EGL_NO_DISPLAY;
+            }
+            if (!s_pinned) PinModulesLoadedSince(before);
+            s_pinned = true;
+        }
+        ++s_contexts;
+        return s_display;
+    }
+
+    static int Contexts() { return s_contexts; }
+
+    // One context fewer; the last one terminates the display.
+    static void Release() {
+        if (s_contexts == 0 || --s_contexts != 0) return;
+        eglTerminate(s_display);
+        eglReleaseThread();
+    }
+
+private:
+    // The surfaceless platform's display handle, asked for once.
+    static bool Handle(std::string* error) {
+        if (!s_asked) {
+            s_asked = true;
+            auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+                eglGetProcAddress("eglGetPlatformDisplayEXT"));
+            if (getPlatformDisplay)
+                s_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        }
+        if (s_display == EGL_NO_DISPLAY) *error = "no EGL surfaceless platform";
+        return s_display != EGL_NO_DISPLAY;
+    }
+
+    static inline EGLDisplay s_display = EGL_NO_DISPLAY;
+    static inline bool s_asked = false;
+    static inline int s_contexts = 0;
+    static inline bool s_pinned = false;
+};
 
 #ifndef EGL_OPENGL_ES3_BIT
 #define EGL_OPENGL_ES3_BIT 0x00000040
@@ -70,6 +116,7 @@ public:
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         StoppedBeingCurrent();
         eglDestroyContext(display_, context_);
+        SharedDisplay::Release();
     }
 
     bool MakeCurrent() override {
@@ -92,6 +139,8 @@ private:
 
 }  // namespace
 
+int LiveEglContexts() { return SharedDisplay::Contexts(); }
+
 std::unique_ptr<GlContext> CreateEglContext(std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
@@ -103,11 +152,12 @@ std::unique_ptr<GlContext> CreateEglContext(std::string* error) {
 std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
-    EGLDisplay display = SharedDisplay(error);
+    EGLDisplay display = SharedDisplay::Acquire(error);
     if (display == EGL_NO_DISPLAY) return nullptr;
     const bool es = dialect == GlDialect::Es;
     if (!eglBindAPI(ApiOf(dialect))) {
         *error = es ? "EGL cannot bind the OpenGL ES API" : "EGL cannot bind the OpenGL API";
+        SharedDisplay::Release();
         return nullptr;
     }
     const EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
@@ -123,8 +173,10 @@ std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* erro
                                           es ? esAttributes : coreAttributes);
     if (context == EGL_NO_CONTEXT) {
         *error = es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context";
+        SharedDisplay::Release();
         return nullptr;
     }
+    // From here the context's destructor gives the display back.
     auto result = std::make_unique<EglContext>(dialect, display, context);
     if (!result->MakeCurrent()) {
         *error = "eglMakeCurrent without a surface failed";

@@ -54,6 +54,8 @@ const char* GlDialectName(GlDialect dialect);  // "core" or "es"
 // environment asks for.
 std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* error);
 std::unique_ptr<GlContext> CreateEglContext(std::string* error);
+// How many of those contexts are alive; 0 once every headless device has been released.
+int LiveEglContexts();
 
 // A context on an SDL window that was created with SDL_WINDOW_OPENGL.
 std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, GlDialect dialect,

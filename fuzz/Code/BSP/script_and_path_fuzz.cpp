@@ -1,10 +1,12 @@
 // Beat scripts and path files given on the command line: any bytes parse into the tables and
-// the paths, and the bounce and the spline evaluation stay inside them at every time.
+// the paths, the path checks stay inside the bytes, and the bounce and the spline evaluation
+// stay inside them at every time.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "Code/BSP/CameraPathCheck.h"
 #include "Code/BSP/CameraSpline.h"
 #include "Code/BSP/CameraTechno.h"
 
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float sum = 0.0f;
     for (float tau = -1.0f; tau < 400.0f; tau += 0.37f)
         sum += BeatBounce(tables, index, start, tau);
+
+    // The checks read every point of both halves, whatever the size.
+    const auto bytes = static_cast<DWORD>(size);
+    sum += static_cast<float>(FindNonFinitePathPoint(data, bytes).size() + CameraPathFlaw(data, bytes).size());
 
     CSpline path;
     const int half = static_cast<int>(size / 2);

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -249,8 +250,9 @@ std::string FileBytes(const std::vector<float>& floats) {
 }  // namespace
 
 // Beat scripts and paths from disk, each damaged by one change: refused with a reason line
-// naming the file (the loader then shows its box), or read with the bad numbers as 0 and a
-// log line; a pipe nobody writes to is refused, never waited on.
+// naming the file (the loader then shows its box), or read leniently (bad beat numbers as 0,
+// a path that cannot make a flight flown as the spline reads it) with a reason line; a pipe
+// nobody writes to is refused, never waited on.
 TEST(CameraInit, DamagedScriptsAndPathsGiveTheirOutcome) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -260,6 +262,13 @@ TEST(CameraInit, DamagedScriptsAndPathsGiveTheirOutcome) {
     infTarget[15] = -inf;  // target point 0 = (-inf, 1001, 1002)
     std::vector<float> nanInShortHalf(6, 0.0f);  // two halves of one point: never read
     nanInShortHalf[1] = nan;
+    std::vector<float> farTarget = PathFloats(5);
+    farTarget[18] = 2.0e7f;  // target point 1 = (2e7, 1004, 1005)
+    const std::vector<float> oneSpot(2 * 6 * 3, 5.0f);
+    std::vector<float> eyeOnTarget = PathFloats(5);
+    std::copy(eyeOnTarget.begin(), eyeOnTarget.begin() + 15, eyeOnTarget.begin() + 15);
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "12.5 40 -3\n";
     enum Kind { Written, Missing, Pipe };
     const struct {
         const char* what;
@@ -272,19 +281,43 @@ TEST(CameraInit, DamagedScriptsAndPathsGiveTheirOutcome) {
     } cases[] = {
         {"script missing", false, Missing, "", E_FAIL, ": no such file\n", 0, 0, 0},
         {"script is a pipe", false, Pipe, "", E_FAIL, ": is a pipe, not a file\n", 0, 0, 0},
-        {"nan amplitude", false, Written, "5 nan 1", S_OK, " row 1: a number that is not finite reads as 0\n",
+        {"nan amplitude", false, Written, "5 nan 1", S_OK, ": row 1: a number that is not finite reads as 0\n",
          5, 0, 1},
-        {"gap overflows", false, Written, "1e999 10 1", S_OK, " row 1: a number that is not finite reads as 0\n",
+        {"gap overflows", false, Written, "1e999 10 1", S_OK, ": row 1: a number that is not finite reads as 0\n",
          0, 10, 1},
-        {"infinite length", false, Written, "5 10 -inf", S_OK, " row 1: a number that is not finite reads as 0\n",
+        {"infinite length", false, Written, "5 10 -inf", S_OK, ": row 1: a number that is not finite reads as 0\n",
          5, 10, 0},
+        {"amplitude out of the world", false, Written, "5 -600000 1", S_OK,
+         ": row 1: an amplitude of -600000 would throw the camera beyond ±1,000,000; it reads as 0\n", 5, 0, 1},
+        {"amplitude at the edge of the world", false, Written, "5 500000 1", S_OK, "", 5, 500000, 1},
         {"path missing", true, Missing, "", E_FAIL, ": no such file\n", 0, 0, 0},
         {"path is a pipe", true, Pipe, "", E_FAIL, ": is a pipe, not a file\n", 0, 0, 0},
         {"nan position", true, Written, FileBytes(nanPosition), E_FAIL,
          ": position point 2 is not a finite number (nan, 7, 8)\n", 0, 0, 0},
         {"infinite target", true, Written, FileBytes(infTarget), E_FAIL,
          ": target point 0 is not a finite number (-inf, 1001, 1002)\n", 0, 0, 0},
-        {"nan in a short half", true, Written, FileBytes(nanInShortHalf), S_OK, "", 0, 0, 0},
+        {"nan in a short half", true, Written, FileBytes(nanInShortHalf), S_OK,
+         ": each half holds 1 point, fewer than the four a flight needs; the camera stays at the origin\n", 0, 0, 0},
+        {"empty path", true, Written, "", S_OK, ": the file is empty; the camera stays at the origin\n", 0, 0, 0},
+        {"part of a point", true, Written, std::string(23, '\x01'), S_OK,
+         ": 23 bytes do not make whole points; the camera stays at the origin\n", 0, 0, 0},
+        {"halves of three points", true, Written, FileBytes(PathFloats(3)), S_OK,
+         ": each half holds 3 points, fewer than the four a flight needs; the camera stays at the origin\n", 0, 0,
+         0},
+        {"an odd number of points", true, Written, FileBytes(PathFloats(5)) + std::string(12, '\0'), S_OK,
+         ": 132 bytes do not split into two halves of whole points; the camera flies on the first 5 points of each "
+         "half\n",
+         0, 0, 0},
+        {"text", true, Written, text, S_OK,
+         ": holds text, not points of three floats; the camera flies on the first 4 points of each half\n", 0, 0, 0},
+        {"far target", true, Written, FileBytes(farTarget), S_OK,
+         ": target point 1 lies beyond ±1,000,000 (2e+07, 1004, 1005); the camera flies out of the world\n", 0, 0,
+         0},
+        {"every point the same", true, Written, FileBytes(oneSpot), S_OK,
+         ": every point is (5, 5, 5); the camera looks at its own place and sees nothing\n", 0, 0, 0},
+        {"eye on its target", true, Written, FileBytes(eyeOnTarget), S_OK,
+         ": every target point is its position point; the camera looks at its own place and sees nothing\n", 0, 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

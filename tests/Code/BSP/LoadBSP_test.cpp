@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,17 @@ std::int32_t LumpField(const std::string& bytes, int lump, int field) {
     return value;
 }
 
+const float kNan = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// The two rooms with one vertex changed.
+template <class Change>
+std::string WithVertex(std::size_t index, Change change) {
+    BspFixture f = BspFixture::TwoRooms();
+    change(f.vertices.at(index));
+    return Bytes(f);
+}
+
 }  // namespace
 
 // Every level file that cannot be used gets the level's own box, the log's account and one
@@ -135,6 +147,15 @@ TEST(LoadBSP, DamagedFilesAreRefusedWithTheirReasonBeforeAnythingIsBuilt) {
              return Bytes(f);
          }(),
          "node 0: child out of range or the tree has a cycle", "The BSP Data is damaged: "},
+        {"vertex position not a number", FileKind::Written, WithVertex(5, [](BspVertex& v) { v.position[2] = kNan; }),
+         "vertex 5: position is not a finite number", "The BSP Data is damaged: "},
+        {"vertex normal infinite", FileKind::Written, WithVertex(0, [](BspVertex& v) { v.normal[1] = -kInf; }),
+         "vertex 0: normal is not a finite number", "The BSP Data is damaged: "},
+        {"texture coordinate infinite", FileKind::Written, WithVertex(2, [](BspVertex& v) { v.texCoord[0] = kInf; }),
+         "vertex 2: texture coordinates are not finite numbers", "The BSP Data is damaged: "},
+        {"lightmap coordinate not a number", FileKind::Written,
+         WithVertex(7, [](BspVertex& v) { v.lightmapCoord[1] = kNan; }),
+         "vertex 7: lightmap coordinates are not finite numbers", "The BSP Data is damaged: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

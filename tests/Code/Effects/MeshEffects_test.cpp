@@ -203,13 +203,9 @@ public:
     ~PosedTeapot() override { PosedTeapot::Destroy(); }
 
     HRESULT Init() override {
-        IDirect3DDevice9* device = g_d3d_device;
-        HRESULT hr = device->BeginStateBlock();
-        if (SUCCEEDED(hr)) hr = RecordLitMeshBegin(device, -10, nullptr, __FILE__);
-        if (SUCCEEDED(hr)) hr = device->EndStateBlock(&m_pBeginRender);
-        if (SUCCEEDED(hr)) hr = device->BeginStateBlock();
-        if (SUCCEEDED(hr)) hr = RecordLitMeshEnd(device, false, __FILE__);
-        if (SUCCEEDED(hr)) hr = device->EndStateBlock(&m_pEndRender);
+        const LitMeshStates states(-10, nullptr);
+        HRESULT hr = kvRecordStateBlocks(g_d3d_device, {states.Begin(), &m_pBeginRender, {}},
+                                         {states.End(), &m_pEndRender, {}});
         if (SUCCEEDED(hr)) hr = m_model.Create(&g_d3d_device, "teapot.x");
         return hr;
     }

@@ -1,16 +1,58 @@
-// State blocks, device loss and reset, and the Direct3D object.
+// State blocks, device loss and reset, the Direct3D object, and the headless display's life.
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
+#include "Platform/d3d9/GlContext.h"
 #include "Platform/system/Window.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
 namespace {
+
+long ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+}
+
+// The process's thread count once it has come down to `expected`, waiting a little for
+// threads that have been joined but not yet reaped.
+long ThreadCountSettlingAt(long expected) {
+    long count = ThreadCount();
+    for (int i = 0; i < 100 && count != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = ThreadCount();
+    }
+    return count;
+}
+
+// The software renderer's worker threads belong to the display: releasing the last headless
+// device stops them, so a process that released its devices ends with only its own threads
+// (the sanitizer build's leak checker walks every thread alive at exit). A device made
+// afterwards brings the display back and draws.
+TEST(HeadlessDisplay, ReleasingTheLastDeviceStopsTheRenderersThreads) {
+    const long before = ThreadCount();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        IDirect3DDevice9* device = nullptr;
+        ASSERT_EQ(CreateHeadlessDevice(16, 16, D3DFMT_X8R8G8B8, &device), D3D_OK);
+        EXPECT_EQ(LiveEglContexts(), 1);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF2040F0u, 1.0f, 0), D3D_OK);
+        ArgbImage image;
+        ASSERT_EQ(ReadBackBuffer(device, &image), D3D_OK);
+        EXPECT_EQ(Rgb(image.At(8, 8)), 0x2040F0u);
+        device->Release();
+        EXPECT_EQ(LiveEglContexts(), 0);
+        EXPECT_EQ(ThreadCountSettlingAt(before), before);
+    }
+}
 
 TEST_F(DeviceTest, StateBlockRecordsWithoutApplyingUntilApply) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
