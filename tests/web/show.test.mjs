@@ -1,0 +1,180 @@
+// The browser version in Debian's Chromium (WebGL 2 on SwiftShader) against the native
+// program: stills of the same moments, the live page from the form to Escape, and files
+// named by URL parameters that are damaged or missing.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
+
+import { startServer } from '../../Tools/web/serve.mjs';
+import { launchBrowser, openPage, waitForTitle, waitInPage } from './browser.mjs';
+import { comparePictures, decodePng, readPng, writePng } from './images.mjs';
+import { NATIVE_DIR, OUT_DIR, WEB_DIR } from './paths.mjs';
+
+const run = promisify(execFile);
+
+const WIDTH = 320;
+const HEIGHT = 240;
+const TOLERANCE = 8;
+const REQUIRED_SHARE = 0.99;
+const STILL_TIMEOUT_MS = 150_000;
+
+// Moments over the whole show: the plaques writing, the butterfly arriving and close by,
+// halls of exhibits (fire and comets, vector balls and the star tunnel, the flag and the
+// metaballs), the portrait gallery, the cube, the fade and the black end.
+const STILL_TIMES = [2.5, 5, 17, 60, 120, 180, 240, 278, 315, 320];
+
+let server;
+let browser;
+let fixtures;
+
+before(async () => {
+  rmSync(OUT_DIR, { recursive: true, force: true });
+  mkdirSync(OUT_DIR, { recursive: true });
+  fixtures = mkdtempSync(join(tmpdir(), 'havrenna-web-files-'));
+  server = await startServer({ roots: [WEB_DIR, fixtures] });
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (fixtures) rmSync(fixtures, { recursive: true, force: true });
+});
+
+async function nativeStill(seconds, path) {
+  await run(join(NATIVE_DIR, 'capture'), ['--at', String(seconds), '--size', `${WIDTH}x${HEIGHT}`, '--png', path], {
+    timeout: STILL_TIMEOUT_MS,
+    env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
+  });
+  return readPng(path);
+}
+
+async function browserStill(seconds) {
+  const { page, problems } = await openPage(browser, { width: WIDTH, height: HEIGHT });
+  try {
+    await page.goto(`${server.url}havrenna.html?at=${seconds}&size=${WIDTH}x${HEIGHT}`, { timeout: 60_000 });
+    const title = await waitForTitle(page, STILL_TIMEOUT_MS);
+    assert.equal(title, 'done', `the still at ${seconds} s ended with the title "${title}"`);
+    const shot = await page.screenshot({ clip: { x: 0, y: 0, width: WIDTH, height: HEIGHT }, captureBeyondViewport: false });
+    return { picture: decodePng(shot), problems };
+  } finally {
+    await page.close();
+  }
+}
+
+describe('stills in the browser match the native capture of the same moment', () => {
+  for (const seconds of STILL_TIMES) {
+    test(`${seconds} s`, async () => {
+      const native = await nativeStill(seconds, join(OUT_DIR, `native-${seconds}.png`));
+      const { picture, problems } = await browserStill(seconds);
+      const { within, largest, mean, diff } = comparePictures(native, picture, TOLERANCE);
+      console.log(
+        `still ${String(seconds).padStart(5)} s: ${(within * 100).toFixed(2)} % of pixels within ±${TOLERANCE}, ` +
+          `largest difference ${largest}, mean ${mean.toFixed(2)}`,
+      );
+      if (within < REQUIRED_SHARE) {
+        writePng(join(OUT_DIR, `browser-${seconds}.png`), picture);
+        writePng(join(OUT_DIR, `diff-${seconds}.png`), diff);
+      } else {
+        rmSync(join(OUT_DIR, `native-${seconds}.png`));
+      }
+      assert.ok(
+        within >= REQUIRED_SHARE,
+        `only ${(within * 100).toFixed(2)} % of pixels within ±${TOLERANCE} at ${seconds} s; ` +
+          `see ${OUT_DIR}/{native,browser,diff}-${seconds}.png`,
+      );
+      assert.deepEqual(problems, [], 'the still page reported problems');
+    });
+  }
+});
+
+const status = (page) => page.evaluate(() => window.havrennaStatus());
+
+describe('the live page', () => {
+  test('the form starts the show, its clock follows the music, Escape ends it, cleanly', async () => {
+    const { page, problems } = await openPage(browser, { width: 800, height: 600 });
+    try {
+      await page.goto(`${server.url}havrenna.html`, { timeout: 60_000 });
+      await page.waitForSelector('#settings', { visible: true, timeout: 60_000 });
+      assert.equal((await status(page)).state, 'form');
+
+      await page.click('#start');
+      await waitInPage(page, () => window.havrennaStatus().state !== 'loading' && window.havrennaStatus().state !== 'form' && window.havrennaStatus(), {
+        timeoutMs: 120_000,
+        what: 'the show to start after "Start Demo"',
+      });
+      const first = await status(page);
+      assert.equal(first.state, 'playing', `after "Start Demo": ${JSON.stringify(first)}`);
+
+      // Over a few seconds of wall time the show clock moves with the music's clock.
+      const wallStart = Date.now();
+      await new Promise((r) => setTimeout(r, 4000));
+      const later = await status(page);
+      const wall = Date.now() - wallStart;
+      const showAdvance = later.showTimeMs - first.showTimeMs;
+      const audioAdvance = later.audioTimeMs - first.audioTimeMs;
+      console.log(
+        `live: ${wall} ms of wall time, the show clock advanced ${showAdvance} ms, the music ${audioAdvance} ms; ` +
+          `show - music at the end ${later.showTimeMs - later.audioTimeMs} ms`,
+      );
+      assert.equal(later.state, 'playing');
+      assert.ok(audioAdvance > wall * 0.5 && audioAdvance < wall * 1.5, `the music clock moved ${audioAdvance} ms in ${wall} ms`);
+      assert.ok(Math.abs(showAdvance - audioAdvance) < 250, `show ${showAdvance} ms against music ${audioAdvance} ms`);
+
+      await page.keyboard.press('Escape');
+      const ended = await waitInPage(page, () => window.havrennaStatus().state === 'ended' && window.havrennaStatus(), {
+        timeoutMs: 10_000,
+        what: 'the show to end after Escape',
+      });
+      assert.ok(ended.showTimeMs >= later.showTimeMs);
+      await page.waitForSelector('#again', { visible: true, timeout: 5_000 });
+      assert.deepEqual(problems, [], 'the live page reported problems');
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+// Files named by URL parameters, hosted beside the page: each ends on the failure path with
+// the file named and a reason shown, in the live page and in the still's title.
+describe('damaged and missing files named by the URL', () => {
+  const CASES = [
+    {
+      name: 'a truncated level',
+      param: 'b',
+      file: 'truncated.bsp',
+      make: (path) => writeFileSync(path, readFileSync(join(NATIVE_DIR, 'data', 'redesign_v3.bsp')).subarray(0, 4096)),
+    },
+    { name: 'a missing music file (404)', param: 'm', file: 'absent.mp3', make: () => {} },
+  ];
+  for (const { name, param, file, make } of CASES) {
+    test(name, async () => {
+      make(join(fixtures, file));
+      const { page } = await openPage(browser, { width: 800, height: 600 });
+      try {
+        await page.goto(`${server.url}havrenna.html?${param}=${file}`, { timeout: 60_000 });
+        await page.waitForSelector('#start', { visible: true, timeout: 60_000 });
+        await page.click('#start');
+        const end = await waitInPage(page, () => ['failed', 'ended', 'exited'].includes(window.havrennaStatus().state) && window.havrennaStatus(), {
+          timeoutMs: 120_000,
+          what: `the page to give up on ${file}`,
+        });
+        const shown = await page.$eval('#message', (m) => (m.checkVisibility() ? m.textContent : ''));
+        console.log(`${name}: state ${end.state}, message "${shown.trim()}"`);
+        assert.equal(end.state, 'failed');
+        assert.match(shown, new RegExp(file.replace('.', '\\.')), 'the message on the page names the file');
+        assert.ok(shown.replace(file, '').trim().length > 10, 'the message gives a reason beside the name');
+
+        await page.goto(`${server.url}havrenna.html?at=10&size=${WIDTH}x${HEIGHT}&${param}=${file}`, { timeout: 60_000 });
+        const title = await waitForTitle(page, STILL_TIMEOUT_MS);
+        assert.match(title, new RegExp(`^failed: .*${file.replace('.', '\\.')}`));
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
