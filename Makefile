@@ -5,6 +5,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS       ?=
 SECONDS    ?= 60
+WEB        ?= build-web
 
 .PHONY: all deps configure build run test asan bench capture fuzz fuzz-run clean
 .PHONY: web-run web-test web-bench
@@ -54,22 +55,21 @@ fuzz-run: fuzz
 	@scripts/fuzz-run build-fuzz $(SECONDS)
 
 # Serves the browser version (built by `make web`) on this machine and prints its address.
-WEB_BUILD ?= build-web
-WEB_PORT  ?= 8080
+WEB_PORT ?= 8080
 web-run: web
-	@node Tools/web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+	@node Tools/web/serve.mjs $(WEB) $(WEB_PORT)
 
 # The browser version in headless Chromium against the native program: stills of the same
 # moments, the live page, damaged and missing files. Pictures that differ go to build-web-test/.
 web-test: build web
 	@scripts/install-deps --web-test
-	cd tests/web && BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB_BUILD)) \
+	cd tests/web && BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) \
 	  node --test --test-reporter=spec --test-timeout=600000 show.test.mjs
 
 # Frame time, start-up and transfer size of the browser version against the native program.
 web-bench: build web
 	@scripts/install-deps --web-test
-	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB_BUILD)) node bench/web/web-bench.mjs
+	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/web-bench.mjs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-web-test
