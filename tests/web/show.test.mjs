@@ -178,3 +178,22 @@ describe('damaged and missing files named by the URL', () => {
     });
   }
 });
+
+test('a browser without WebGL 2 gets a message saying so', async () => {
+  const plain = await launchBrowser({ extraFlags: ['--disable-webgl2'] });
+  try {
+    const { page } = await openPage(plain, { width: 800, height: 600 });
+    await page.goto(`${server.url}havrenna.html`, { timeout: 60_000 });
+    // The page may say so at once or when the show is asked to start.
+    if ((await status(page)).state === 'form') await page.click('#start');
+    const end = await waitInPage(page, () => window.havrennaStatus().state === 'failed' && window.havrennaStatus(), {
+      timeoutMs: 60_000,
+      what: 'the page to report the missing WebGL 2',
+    });
+    const shown = await page.$eval('#message', (m) => (m.checkVisibility() ? m.textContent : ''));
+    console.log(`without WebGL 2: message "${shown.trim()}"`);
+    assert.match(shown, /WebGL ?2/, `message "${shown}", status ${JSON.stringify(end)}`);
+  } finally {
+    await plain.close();
+  }
+});
