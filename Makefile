@@ -6,8 +6,12 @@ CMAKE_ARGS ?=
 ARGS       ?=
 SECONDS    ?= 60
 WEB        ?= build-web
+WEB_WORK   ?= build-wasm
+WEB_PORT   ?= 8080
+# Debian's Emscripten finds its JavaScript modules here.
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test asan bench capture fuzz fuzz-run clean
+.PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web clean
 .PHONY: web-run web-test web-bench
 
 all: build
@@ -54,8 +58,18 @@ fuzz: deps
 fuzz-run: fuzz
 	@scripts/fuzz-run build-fuzz $(SECONDS)
 
+# The browser version in $(WEB): havrenna.html, .js, .wasm and havrenna.data, a static folder
+# any web server can host. The native build comes first: its generators make the data.
+web: build
+	@scripts/install-deps --web
+	@JOBS=$(JOBS) scripts/web-deps $(WEB_WORK)/deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_WORK)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DHAVRENNA_WEB_DEPS=$(abspath $(WEB_WORK))/deps/prefix \
+	  -DHAVRENNA_STORE_BLOB=$(abspath $(BUILD))/store/havrenna_store/store.bin \
+	  -DHAVRENNA_WEB_OUTPUT=$(abspath $(WEB)) $(CMAKE_ARGS)
+	$(WEB_ENV) cmake --build $(WEB_WORK)/cmake -j $(JOBS)
+
 # Serves the browser version (built by `make web`) on this machine and prints its address.
-WEB_PORT ?= 8080
 web-run: web
 	@node Tools/web/serve.mjs $(WEB) $(WEB_PORT)
 
@@ -72,4 +86,4 @@ web-bench: build web
 	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/web-bench.mjs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-web-test
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test

@@ -42,11 +42,17 @@ void CEffectMgr::UseEffectList(const EffectListEntry* list, int count) {
 }
 
 bool CEffectMgr::Init() {
+    BeginInit();
+    while (InitNextEffect()) {
+    }
+    return FinishInit();
+}
+
+void CEffectMgr::BeginInit() {
     kvTrace("Entry:", __FILE__, "Init", __LINE__);
     CreateEffects();
-    if (!InitEffects()) kvErrorBox(kEffectsFailedText, E_FAIL);
-    kvTrace("Exit:", __FILE__, "Init", __LINE__);
-    return true;
+    m_nextInit = 0;
+    m_allStarted = true;
 }
 
 // Creates the listed effects in order into the first slots. An effect this build does not
@@ -58,23 +64,27 @@ void CEffectMgr::CreateEffects() {
     }
 }
 
-// Initialises every effect once, dropping and re-packing those that fail; the loading bar
-// moves one step per attempt. False when any effect failed.
-bool CEffectMgr::InitEffects() {
-    bool allStarted = true;
-    int i = 0;
-    while (i < m_nEffects) {
-        const HRESULT hr = m_pEffects[i] ? m_pEffects[i]->Init() : E_OUTOFMEMORY;
-        if (FAILED(hr)) {
-            kvLog("Couldn't init effect, re-indexing effect base", hr);
-            DropEffect(i);
-            allStarted = false;
-        } else {
-            ++i;
-        }
-        qxLoaderBar::Advance();
+// Initialises the next effect once, dropping and re-packing it when it fails; the loading
+// bar moves one step per attempt.
+bool CEffectMgr::InitNextEffect() {
+    if (m_nextInit >= m_nEffects) return false;
+    const int i = m_nextInit;
+    const HRESULT hr = m_pEffects[i] ? m_pEffects[i]->Init() : E_OUTOFMEMORY;
+    if (FAILED(hr)) {
+        kvLog("Couldn't init effect, re-indexing effect base", hr);
+        DropEffect(i);
+        m_allStarted = false;
+    } else {
+        ++m_nextInit;
     }
-    return allStarted;
+    qxLoaderBar::Advance();
+    return true;
+}
+
+bool CEffectMgr::FinishInit() {
+    if (!m_allStarted) kvErrorBox(kEffectsFailedText, E_FAIL);
+    kvTrace("Exit:", __FILE__, "Init", __LINE__);
+    return true;
 }
 
 void CEffectMgr::DropEffect(int slot) {

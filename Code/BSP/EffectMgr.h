@@ -21,6 +21,12 @@ public:
     CEffectMgr& operator=(const CEffectMgr&) = delete;
 
     bool Init();
+    // Init in steps, for a loading sequence that draws between them: BeginInit creates the
+    // effects, each InitNextEffect initialises one (false once none is left) and FinishInit
+    // reports the ones that failed, as Init does.
+    void BeginInit();
+    bool InitNextEffect();
+    bool FinishInit();
     bool IsEffectTexture(const char* name) const;
     void RegisterEffect(const char* name, int index);
     HRESULT CreateDynamicTexture(int index, IDirect3DTexture9** ppTexture);
@@ -36,8 +42,10 @@ public:
 
 private:
     void CreateEffects();
-    bool InitEffects();
     void DropEffect(int slot);
+
+    int m_nextInit = 0;  // the slot InitNextEffect initialises next
+    bool m_allStarted = true;
 
     const EffectListEntry* m_list = g_effectList;
     int m_listSize = kEffectListSize;

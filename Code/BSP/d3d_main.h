@@ -36,6 +36,33 @@ constexpr int kExitUsage = 2;
 // The program's entry; returns one of the exit statuses above.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
+// WinMain in steps, for a host that cannot wait in a loop (a browser page calls them from
+// its own events): the same calls in the same order. Each returns kExitPending while the
+// run goes on, or the exit status once it has ended (what was made is released by then).
+constexpr int kExitPending = -1;
+struct ProgramFiles {  // the files of -b -m -t -c -y; null for the embedded item
+    char* bsp = nullptr;
+    char* mp3 = nullptr;
+    char* techno = nullptr;
+    char* camera = nullptr;
+    char* butterfly = nullptr;
+};
+// Command line, log and version check.
+int StartProgram(LPSTR commandLine, ProgramFiles& files);
+// The settings dialog, the window and the device, and the start of the scene's loading.
+int OpenShow(const ProgramFiles& files);
+// OpenShow after the dialog: for settings chosen another way (a still of the show).
+int OpenShowDisplay(const ProgramFiles& files);
+// One loading step; *loaded once loading has finished, and the next step is StartShow
+// (WinMain lets the finished loading picture stay for a second first).
+int LoadShowStep(bool* loaded);
+// The music starts and the frame statistics with it.
+void StartShow();
+// One frame of the show; its end (the level finished, Escape, a failed frame) ends the run.
+int ShowFrameStep();
+// The show taken down after the main loop: the frame-rate file, the scene, device, window.
+int EndShow();
+
 // Splits the command line in place into switches; the five names point into it, null when
 // not given. S_OK, or E_FAIL for any token that is not one of the switches.
 HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
@@ -47,10 +74,19 @@ HRESULT GetArgTokens(int count, char** tokens, char** bspFile, char** mp3File, c
 
 HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
                    const char* cameraFile, const char* butterflyFile);
+// init_scene in steps: begin_scene puts the loading bar up and starts the level's load;
+// every scene_step does one loading step, and the last one sets the render state and takes
+// the bar down again. *result is the failure's code once a step returns Failed.
+enum class LoadProgress;
+void begin_scene(const char* bspFile, const char* mp3File, const char* technoFile,
+                 const char* cameraFile, const char* butterflyFile);
+LoadProgress scene_step(HRESULT* result);
 HRESULT render_frame();
 // Runs the show until g_quit is set: one message, a device test and one frame per iteration.
 // S_OK when the show ended as it should, or the code of the frame that failed.
 HRESULT run_main_loop();
+// One iteration of the main loop; the failed frame's code (g_quit is then set), else S_OK.
+HRESULT main_loop_step();
 void shutdown_scene();
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

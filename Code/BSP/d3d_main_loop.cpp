@@ -52,30 +52,38 @@ void WriteFrameRateFile(const FrameStats& stats, DWORD now) {
     std::fclose(file);
 }
 
+HRESULT main_loop_step() {
+    kvPumpMessage();
+
+    HRESULT hr = g_d3d_device->TestCooperativeLevel();
+    if (SUCCEEDED(hr)) {
+        hr = render_frame();
+        if (g_debug_mode == 1) CountFrame(g_frame_stats, timeGetTime());
+        if (g_level.IsFinished()) g_quit = 1;
+    }
+
+    if (hr == D3DERR_DEVICELOST || hr == D3DERR_DEVICENOTRESET) {
+        // No frame is drawn until the device is back; the next iteration tests it again.
+        kvRecoverDevice(g_d3d_device, &g_present_params);
+        return S_OK;
+    }
+    if (FAILED(hr)) {
+        g_quit = 1;
+        kvErrorBox(
+            "General render failure.\n"
+            "Please re-run with -d switch to generate qx_log.txt and examine it for cause.\n"
+            "The application will now exit.",
+            hr);
+        return hr;
+    }
+    return S_OK;
+}
+
 HRESULT run_main_loop() {
     HRESULT failure = S_OK;
     while (g_quit == 0) {
-        kvPumpMessage();
-
-        HRESULT hr = g_d3d_device->TestCooperativeLevel();
-        if (SUCCEEDED(hr)) {
-            hr = render_frame();
-            if (g_debug_mode == 1) CountFrame(g_frame_stats, timeGetTime());
-            if (g_level.IsFinished()) g_quit = 1;
-        }
-
-        if (hr == D3DERR_DEVICELOST || hr == D3DERR_DEVICENOTRESET) {
-            // No frame is drawn until the device is back; the next iteration tests it again.
-            kvRecoverDevice(g_d3d_device, &g_present_params);
-        } else if (FAILED(hr)) {
-            g_quit = 1;
-            failure = hr;
-            kvErrorBox(
-                "General render failure.\n"
-                "Please re-run with -d switch to generate qx_log.txt and examine it for cause.\n"
-                "The application will now exit.",
-                hr);
-        }
+        const HRESULT hr = main_loop_step();
+        if (FAILED(hr)) failure = hr;
     }
     return failure;
 }

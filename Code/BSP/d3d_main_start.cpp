@@ -115,22 +115,21 @@ bool OpenDisplay() {
 
 }  // namespace
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+// The frame that failed, kept from the loop's iterations for the exit status.
+static HRESULT s_shown = S_OK;
+
+int StartProgram(LPSTR commandLine, ProgramFiles& files) {
     kvTrace("Entry:", __FILE__, "WinMain", __LINE__);
 
-    char* bspFile = nullptr;
-    char* mp3File = nullptr;
-    char* technoFile = nullptr;
-    char* cameraFile = nullptr;
-    char* butterflyFile = nullptr;
     // Arguments the shell already split are taken one token each; only a bare text is split.
     int argumentCount = 0;
     char** arguments = nullptr;
     const HRESULT parsed =
         GetProgramArguments(argumentCount, arguments)
-            ? GetArgTokens(argumentCount, arguments, &bspFile, &mp3File, &technoFile, &cameraFile,
-                           &butterflyFile)
-            : GetArgs(commandLine, &bspFile, &mp3File, &technoFile, &cameraFile, &butterflyFile);
+            ? GetArgTokens(argumentCount, arguments, &files.bsp, &files.mp3, &files.techno,
+                           &files.camera, &files.butterfly)
+            : GetArgs(commandLine, &files.bsp, &files.mp3, &files.techno, &files.camera,
+                      &files.butterfly);
     if (FAILED(parsed)) {
         kvLog("Failed to parse command line. Displaying Usage.", 0);
         char usage[4096 + 160];
@@ -143,7 +142,10 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     kvLogText("Quenderos Demo Engine Cantaro  v2.5 - Initializing....", "", "", "", "");
 
     if (!CheckDirectXVersion()) return kExitFailure;
+    return kExitPending;
+}
 
+int OpenShow(const ProgramFiles& files) {
     if (!ShowSettingsDialog()) {
         kvErrorBox(
             "Failed to display dialog box.\n"
@@ -152,10 +154,22 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
             E_FAIL);
         return kExitFailure;
     }
+    return OpenShowDisplay(files);
+}
 
+int OpenShowDisplay(const ProgramFiles& files) {
     if (!OpenDisplay()) return kExitFailure;
 
-    if (FAILED(init_scene(bspFile, mp3File, technoFile, cameraFile, butterflyFile))) {
+    begin_scene(files.bsp, files.mp3, files.techno, files.camera, files.butterfly);
+    return kExitPending;
+}
+
+int LoadShowStep(bool* loaded) {
+    *loaded = false;
+    HRESULT hr = S_OK;
+    const LoadProgress progress = scene_step(&hr);
+    if (progress == LoadProgress::Pending) return kExitPending;
+    if (progress == LoadProgress::Failed) {
         shutdown_scene();
         kvReleaseDirect3D(&g_d3d_device, &g_d3d);
         kvKillWindow(&g_window);
@@ -164,17 +178,44 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
 
     kvLog("Should be no re-occuring redundtant render states from here on in [no exceptions]\n", 0);
     kvLog("Previous redundant render states are fine - as they are not in the render loop.", 0);
+    *loaded = true;
+    return kExitPending;
+}
 
-    Sleep(1000);  // the finished loading picture stays for a second
+void StartShow() {
     g_level.StartMusic();
-
+    s_shown = S_OK;
     if (g_debug_mode == 1) StartFrameStats(g_frame_stats, timeGetTime());
-    const HRESULT shown = run_main_loop();
+}
+
+int ShowFrameStep() {
+    if (g_quit == 0) {
+        const HRESULT hr = main_loop_step();
+        if (FAILED(hr)) s_shown = hr;
+    }
+    return g_quit == 0 ? kExitPending : EndShow();
+}
+
+int EndShow() {
     if (g_debug_mode == 1) WriteFrameRateFile(g_frame_stats, timeGetTime());
 
     shutdown_scene();
     kvReleaseDirect3D(&g_d3d_device, &g_d3d);
     kvKillWindow(&g_window);
     kvTrace("Exit:", __FILE__, "WinMain", __LINE__);
-    return FAILED(shown) ? kExitFailure : kExitShown;
+    return FAILED(s_shown) ? kExitFailure : kExitShown;
+}
+
+int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    ProgramFiles files;
+    int status = StartProgram(commandLine, files);
+    if (status == kExitPending) status = OpenShow(files);
+    bool loaded = false;
+    while (status == kExitPending && !loaded) status = LoadShowStep(&loaded);
+    if (status != kExitPending) return status;
+
+    Sleep(1000);  // the finished loading picture stays for a second
+    StartShow();
+    while (status == kExitPending) status = ShowFrameStep();
+    return status;
 }

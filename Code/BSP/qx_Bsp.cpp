@@ -1,6 +1,7 @@
 #include "Code/BSP/qx_Bsp.h"
 
 #include "Code/BSP/MP3PlyBk.h"
+#include "Code/BSP/qx_Bsp_LoadState.h"
 #include "Code/Core/kvUtility.h"
 
 namespace {
@@ -43,6 +44,7 @@ QX_BSP::~QX_BSP() {
 
 void QX_BSP::Destroy() {
     kvTrace("Entry:", __FILE__, "Destroy", __LINE__);
+    m_load.reset();
     FreeAndClear(m_pVerts);
     FreeAndClear(m_pFace);
     ReleaseAndClear(m_pVB);

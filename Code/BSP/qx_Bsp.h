@@ -5,6 +5,7 @@
 // part of the level every frame.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Code/BSP/CBitArray.h"
@@ -17,6 +18,10 @@
 #include "Platform/d3d9/d3d9.h"
 
 class CMP3Playback;
+struct BspLoadState;
+
+// Where a loading sequence run in steps stands after a step.
+enum class LoadProgress { Pending, Done, Failed };
 
 // One vertex of the level's vertex buffer: render-space position, texture and lightmap
 // coordinates (D3DFVF_XYZ | D3DFVF_TEX2).
@@ -37,6 +42,12 @@ public:
 
     bool LoadBSP(const char* bspFile, const char* musicFile, const char* techFile,
                  const char* cameraFile, const char* butterflyFile, float gamma);
+    // LoadBSP in steps, each ending where the loading bar advances, for a host that draws
+    // between them (a browser page returns to the browser after every step). The names must
+    // stay valid until the last step.
+    void BeginLoad(const char* bspFile, const char* musicFile, const char* techFile,
+                   const char* cameraFile, const char* butterflyFile, float gamma);
+    LoadProgress LoadStep();
     void Destroy();
 
     HRESULT Init_State_Block(bool mipmapping);
@@ -112,9 +123,11 @@ public:
     CMP3Playback* m_pMusic = nullptr;
 
 private:
+    bool LoadLevelData(BspLoadState& load);
+    bool LoadEverythingElse(BspLoadState& load);
     bool LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout, BspTexture*& pTextures,
                       std::uint8_t*& pLightmaps);
-    bool InitEffects(const char* butterflyFile);
+    bool FinishEffects(const char* butterflyFile);
     bool LoadTextures(BspTexture* pTextures, bool fromDisk);
     bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout,
                        std::uint8_t* pLightmaps);
@@ -126,6 +139,8 @@ private:
         m_FaceVisible.Set(face);
         m_TextureUsage.Set(texture);
     }
+
+    std::unique_ptr<BspLoadState> m_load;  // between BeginLoad and the last LoadStep
 };
 
 extern QX_BSP g_level;

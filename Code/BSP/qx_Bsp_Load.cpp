@@ -15,6 +15,7 @@
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qxLoaderBar.h"
+#include "Code/BSP/qx_Bsp_LoadState.h"
 
 namespace {
 
@@ -60,44 +61,119 @@ const char* const kLevelDataFailure =
 
 bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* techFile, const char* cameraFile,
                      const char* butterflyFile, float gamma) {
-    kvTrace("Entry:", __FILE__, "LoadBSP", __LINE__);
-    m_pMusic = kvCreateMusic(musicFile);
-    AdvanceLoaderBar();
-    m_fGamma = gamma;
+    BeginLoad(bspFile, musicFile, techFile, cameraFile, butterflyFile, gamma);
+    LoadProgress progress = LoadProgress::Pending;
+    while (progress == LoadProgress::Pending) progress = LoadStep();
+    return progress == LoadProgress::Done;
+}
 
-    CDataBuffer level;
+void QX_BSP::BeginLoad(const char* bspFile, const char* musicFile, const char* techFile,
+                       const char* cameraFile, const char* butterflyFile, float gamma) {
+    kvTrace("Entry:", __FILE__, "LoadBSP", __LINE__);
+    m_load = std::make_unique<BspLoadState>();
+    m_load->bspFile = bspFile;
+    m_load->musicFile = musicFile;
+    m_load->techFile = techFile;
+    m_load->cameraFile = cameraFile;
+    m_load->butterflyFile = butterflyFile;
+    m_load->gamma = gamma;
+}
+
+// One stage per call; the level bytes and the records read from them are let go once the
+// surfaces are made, and everything once the load ends either way.
+LoadProgress QX_BSP::LoadStep() {
+    if (!m_load) return LoadProgress::Failed;
+    BspLoadState& load = *m_load;
+    using Stage = BspLoadState::Stage;
+    bool ok = true;
+    switch (load.stage) {
+        case Stage::Music:
+            m_pMusic = kvCreateMusic(load.musicFile);
+            AdvanceLoaderBar();
+            m_fGamma = load.gamma;
+            load.stage = Stage::Level;
+            break;
+        case Stage::Level:
+            ok = LoadLevelData(load);
+            load.stage = Stage::Geometry;
+            break;
+        case Stage::Geometry:
+            ok = LoadGeometry(load.level.GetData(), load.layout, load.pTextures, load.pLightmaps);
+            if (ok) m_effectMgr.BeginInit();
+            load.stage = Stage::Effects;
+            break;
+        case Stage::Effects:
+            if (m_effectMgr.InitNextEffect()) break;
+            ok = FinishEffects(load.butterflyFile) &&
+                 LoadTextures(load.pTextures, load.bspFile != nullptr);
+            load.stage = Stage::Surfaces;
+            break;
+        case Stage::Surfaces:
+            ok = LoadEverythingElse(load);
+            load.stage = Stage::Camera;
+            break;
+        case Stage::Camera:
+            if (FAILED(m_camera.Init(load.techFile, load.cameraFile, m_pMusic))) {
+                kvErrorBox(
+                    "Failure to init the Camera System.\nPossibly a corrupt exe, or bad command "
+                    "line parameters.\n"
+                    "Please re-run with -d to generate qx_log.txt, and examine for the cause.",
+                    E_FAIL);
+                ok = false;
+                break;
+            }
+            AdvanceLoaderBar();
+            kvTrace("Exit:", __FILE__, "LoadBSP", __LINE__);
+            load.stage = Stage::Finished;
+            break;
+        case Stage::Finished:
+            break;
+    }
+    if (!ok) {
+        m_load.reset();
+        return LoadProgress::Failed;
+    }
+    if (load.stage != Stage::Finished) return LoadProgress::Pending;
+    m_load.reset();
+    return LoadProgress::Done;
+}
+
+// The level's bytes, from the file named or the store, checked before anything trusts them.
+bool QX_BSP::LoadLevelData(BspLoadState& load) {
+    const char* bspFile = load.bspFile;
     if (bspFile) {
         kvLog("Loading bsp from disk", 0);
     } else {
         kvLog("Loading bsp from resource", 0);
     }
-    if (!level.Load(bspFile, "redesign_v3.bsp", "BSP")) {
+    if (!load.level.Load(bspFile, "redesign_v3.bsp", "BSP")) {
         if (bspFile) kvFileProblem(bspFile);
         kvLog("Could not find BSP Data file!", 0);
         kvErrorBox(kLevelDataFailure, E_FAIL);
         return false;
     }
     // A level may come from any file: nothing below runs on bytes the checks refused.
-    BspFileLayout layout;
     std::string problem;
-    if (!ValidateBspFile(level.GetData(), level.GetSize(), layout, problem) ||
-        !ChooseIndexWidth(layout, problem)) {
+    if (!ValidateBspFile(load.level.GetData(), load.level.GetSize(), load.layout, problem) ||
+        !ChooseIndexWidth(load.layout, problem)) {
         kvFileProblem(bspFile ? bspFile : "redesign_v3.bsp", problem.c_str());
         kvLogText("The BSP Data is damaged: ", problem.c_str(), "", "", "");
         kvErrorBox(kLevelDataFailure, E_FAIL);
         return false;
     }
     AdvanceLoaderBar();
+    return true;
+}
 
-    const std::uint8_t* data = level.GetData();
-    BspTexture* pTextures = nullptr;
-    std::uint8_t* pLightmaps = nullptr;
-    const bool loaded = LoadGeometry(data, layout, pTextures, pLightmaps) &&
-                        InitEffects(butterflyFile) && LoadTextures(pTextures, bspFile != nullptr) &&
-                        LoadLightmaps(data, layout, pLightmaps);
-    delete[] pTextures;
-    delete[] pLightmaps;
-    if (!loaded || !LoadTreeAndVisibility(data, layout)) return false;
+// Lightmaps, tree and visibility, the full-bright lightmap and the render buffers.
+bool QX_BSP::LoadEverythingElse(BspLoadState& load) {
+    const std::uint8_t* data = load.level.GetData();
+    const bool loaded = LoadLightmaps(data, load.layout, load.pLightmaps);
+    delete[] load.pTextures;
+    delete[] load.pLightmaps;
+    load.pTextures = nullptr;
+    load.pLightmaps = nullptr;
+    if (!loaded || !LoadTreeAndVisibility(data, load.layout)) return false;
 
     if (!m_FaceVisible.Resize(m_nFaces)) {
         AllocationFailed("m_FaceVisible");
@@ -114,17 +190,6 @@ bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* tec
 
     if (!InitRenderStructs()) return false;
     AdvanceLoaderBar();
-
-    if (FAILED(m_camera.Init(techFile, cameraFile, m_pMusic))) {
-        kvErrorBox(
-            "Failure to init the Camera System.\nPossibly a corrupt exe, or bad command line "
-            "parameters.\n"
-            "Please re-run with -d to generate qx_log.txt, and examine for the cause.",
-            E_FAIL);
-        return false;
-    }
-    AdvanceLoaderBar();
-    kvTrace("Exit:", __FILE__, "LoadBSP", __LINE__);
     return true;
 }
 
@@ -149,8 +214,10 @@ bool QX_BSP::LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout,
     return true;
 }
 
-bool QX_BSP::InitEffects(const char* butterflyFile) {
-    if (!m_effectMgr.Init()) {
+// The effects were initialised one per step; the failures are reported and the dispatcher
+// reads its paths.
+bool QX_BSP::FinishEffects(const char* butterflyFile) {
+    if (!m_effectMgr.FinishInit()) {
         kvErrorBox(
             "Critical problem with Effect Manager.\nPlease re-run with -d switch to generate "
             "qx_log.txt.\n"

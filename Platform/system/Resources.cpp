@@ -94,3 +94,9 @@ void RegisterStoreItem(LPCSTR kind, LPCSTR name, const void* data, DWORD size) {
     item.size = static_cast<DWORD>(copy.size());
     store.registered.push_back(std::move(item));
 }
+
+bool UsePackedStore(const void* blob, std::size_t size) {
+    bool intact = false;
+    TheStore().packed = ReadStoreTable(blob, size, &intact);
+    return intact;
+}

@@ -3,6 +3,7 @@
 // are texts (matched without regard to case) or numbers given through MAKEINTRESOURCEA; a
 // number never matches a text. Blocks are handed out in place and stay valid for the run.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Platform/system/Win32Types.h"
@@ -36,3 +37,8 @@ LPVOID LockResource(HGLOBAL loaded);
 // the store. The bytes are copied and kept for the rest of the run. Used by tests and by
 // tools that run without the packed store.
 void RegisterStoreItem(LPCSTR kind, LPCSTR name, const void* data, DWORD size);
+
+// Makes the packed blob at `blob` the store's packed part, in place of the one linked in (the
+// browser version fetches its store beside the page). The blob must stay valid for the rest
+// of the run. False when its table is damaged: what was read before the damage is kept.
+bool UsePackedStore(const void* blob, std::size_t size);

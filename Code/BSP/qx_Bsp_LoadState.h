@@ -1,0 +1,34 @@
+#pragma once
+// What a level load run in steps keeps between its steps: the file names, the level bytes
+// and their layout, and the texture and lightmap records read from them.
+
+#include <cstdint>
+
+#include "Code/BSP/qx_BspFile.h"
+#include "Code/BSP/qx_bsp_support.h"
+#include "Code/Core/DataBuffer.h"
+
+struct BspLoadState {
+    enum class Stage { Music, Level, Geometry, Effects, Surfaces, Camera, Finished };
+
+    const char* bspFile = nullptr;
+    const char* musicFile = nullptr;
+    const char* techFile = nullptr;
+    const char* cameraFile = nullptr;
+    const char* butterflyFile = nullptr;
+    float gamma = 1.0f;
+
+    Stage stage = Stage::Music;
+    CDataBuffer level;
+    BspFileLayout layout{};
+    BspTexture* pTextures = nullptr;
+    std::uint8_t* pLightmaps = nullptr;
+
+    BspLoadState() = default;
+    BspLoadState(const BspLoadState&) = delete;
+    BspLoadState& operator=(const BspLoadState&) = delete;
+    ~BspLoadState() {
+        delete[] pTextures;
+        delete[] pLightmaps;
+    }
+};

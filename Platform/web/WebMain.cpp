@@ -1,0 +1,195 @@
+// The browser version's entry points, called by the page's script (havrenna-page.js), and
+// the frame loop that drives the program's steps from the browser's animation frames: the
+// loading steps (the bar is drawn after each), the second the finished loading picture
+// stays, then one main-loop iteration per frame. A still runs the same loading with the
+// virtual clock and then draws its moment as the capture tool does.
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Code/BSP/d3d_main.h"
+#include "Code/BSP/MP3PlyBk.h"
+#include "Code/BSP/qx_Bsp.h"
+#include "Platform/system/Clock.h"
+#include "Platform/system/CommandLine.h"
+#include "Platform/system/Resources.h"
+#include "Platform/web/WebStill.h"
+
+EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(status); });
+EM_JS(void, page_still_drawn, (int ok, const char* reason), {
+    Module.havrennaPage.stillDrawn(ok !== 0, UTF8ToString(reason));
+});
+
+namespace {
+
+enum class Phase { Idle, Loading, Holding, Playing, WarmingUp };
+
+// The finished loading picture stays for a second before the show starts, as natively.
+constexpr double kHoldMs = 1000.0;
+// Warm-up frames drawn per animation frame before the browser gets its turn again.
+constexpr double kWarmupBudgetMs = 50.0;
+
+struct Run {
+    Phase phase = Phase::Idle;
+    ProgramFiles files;
+    std::vector<std::string> arguments;  // the switches the page made of its address
+    std::vector<char*> argumentPointers;
+    double holdStart = 0.0;
+    StillPlan still;
+    long warmupFrame = 0;
+};
+
+Run g_run;
+
+void Finish(int status) {
+    g_run.phase = Phase::Idle;
+    page_show_ended(status);
+}
+
+// Draws the still's warm-up frames and then its moment; false once it is drawn or failed.
+bool StillFrame() {
+    const double start = emscripten_get_now();
+    while (g_run.warmupFrame < g_run.still.warmupFrames) {
+        ClockSetVirtual(StillClockMs(g_run.still.FrameSeconds(g_run.warmupFrame)));
+        if (FAILED(g_level.RenderLevel())) {
+            page_still_drawn(0, "a warm-up frame of the show could not be drawn");
+            return false;
+        }
+        ++g_run.warmupFrame;
+        if (emscripten_get_now() - start > kWarmupBudgetMs) return true;
+    }
+    ClockSetVirtual(StillClockMs(g_run.still.at));
+    if (FAILED(render_frame())) {
+        page_still_drawn(0, "the frame of the show could not be drawn");
+        return false;
+    }
+    page_still_drawn(1, "");
+    return false;
+}
+
+EM_BOOL OnAnimationFrame(double, void*) {
+    int status = kExitPending;
+    switch (g_run.phase) {
+        case Phase::Loading: {
+            bool loaded = false;
+            status = LoadShowStep(&loaded);
+            if (status == kExitPending && loaded) {
+                if (g_run.still.active) {
+                    StartShow();
+                    g_run.phase = Phase::WarmingUp;
+                } else {
+                    g_run.holdStart = emscripten_get_now();
+                    g_run.phase = Phase::Holding;
+                }
+            }
+            break;
+        }
+        case Phase::Holding:
+            if (emscripten_get_now() - g_run.holdStart >= kHoldMs) {
+                StartShow();
+                g_run.phase = Phase::Playing;
+            }
+            break;
+        case Phase::Playing:
+            status = ShowFrameStep();
+            break;
+        case Phase::WarmingUp:
+            if (StillFrame()) return EM_TRUE;
+            g_run.phase = Phase::Idle;
+            return EM_FALSE;
+        case Phase::Idle:
+            return EM_FALSE;
+    }
+    if (status != kExitPending) {
+        Finish(status);
+        return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+
+// The page's switches, one per line ("-d", "-bmuseum.bsp", ...), as the shell would pass them.
+void TakeArguments(const char* lines) {
+    g_run.arguments.clear();
+    std::string text = lines ? lines : "";
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        if (end > begin) g_run.arguments.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    g_run.argumentPointers.clear();
+    for (std::string& argument : g_run.arguments) g_run.argumentPointers.push_back(argument.data());
+    SetProgramArguments(static_cast<int>(g_run.argumentPointers.size()), g_run.argumentPointers.data());
+}
+
+// The program's start for a run: command line, log and version check.
+int BeginRun(const char* argumentLines) {
+    g_quit = 0;
+    g_solid_fill = 1;
+    g_run = Run{};
+    TakeArguments(argumentLines);
+    static char noText[] = "";
+    return StartProgram(noText, g_run.files);
+}
+
+int StartFrames(int status) {
+    if (status != kExitPending) return status;
+    g_run.phase = Phase::Loading;
+    emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+    return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The store fetched beside the page; it must stay where it is for the rest of the run.
+EMSCRIPTEN_KEEPALIVE int havrenna_use_store(const void* blob, int size) {
+    return size > 0 && UsePackedStore(blob, static_cast<std::size_t>(size)) ? 1 : 0;
+}
+
+// An item of the store for the page (the settings picture, the track it decodes), or null.
+EMSCRIPTEN_KEEPALIVE const void* havrenna_store_item(int kindNumber, const char* kindText, int nameNumber,
+                                                      const char* nameText, int* size) {
+    *size = 0;
+    const LPCSTR kind = kindNumber ? MAKEINTRESOURCEA(static_cast<WORD>(kindNumber)) : kindText;
+    const LPCSTR name = nameNumber ? MAKEINTRESOURCEA(static_cast<WORD>(nameNumber)) : nameText;
+    HRSRC item = FindResourceA(nullptr, name, kind);
+    if (!item) return nullptr;
+    *size = static_cast<int>(SizeofResource(nullptr, item));
+    return LockResource(LoadResource(nullptr, item));
+}
+
+// The show as the viewer started it from the form (its choices were told to the dialog
+// first): kExitPending while it runs, else the exit status it ended with at once.
+EMSCRIPTEN_KEEPALIVE int havrenna_run(const char* argumentLines) {
+    int status = BeginRun(argumentLines);
+    if (status == kExitPending) status = OpenShow(g_run.files);
+    return StartFrames(status);
+}
+
+// One moment of the show, `at` seconds in, on a width x height canvas (see WebStill.h).
+EMSCRIPTEN_KEEPALIVE int havrenna_still(const char* argumentLines, double at, int width, int height) {
+    int status = BeginRun(argumentLines);
+    if (status != kExitPending) return status;
+    g_run.still = PlanStill(static_cast<float>(at));
+    UseStillSettings(*g_settings, width, height);
+    ClockUseVirtual(StillClockMs(0.0f));
+    return StartFrames(OpenShowDisplay(g_run.files));
+}
+
+EMSCRIPTEN_KEEPALIVE double havrenna_show_ms() {
+    return g_run.phase == Phase::Playing ? static_cast<double>(g_level.m_camera.m_fTime) * 1000.0 : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double havrenna_audio_ms() {
+    if (g_run.phase != Phase::Playing || !g_level.m_pMusic) return 0.0;
+    return static_cast<double>(g_level.m_pMusic->GetTime()) * 1000.0;
+}
+
+}  // extern "C"

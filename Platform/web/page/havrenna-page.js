@@ -1,0 +1,456 @@
+// The page around the browser version of the show: it fetches the program and its data with
+// a progress bar, fetches the files the address names, decodes the music, shows the
+// settings form and starts the show from it ("Start Demo" is the gesture that lets the
+// browser play sound), or draws one still of the show (havrenna.html?at=T&size=WxH).
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const params = new URLSearchParams(location.search);
+  const still = params.has('at');
+  const canvas = $('canvas');
+  const stage = $('stage');
+
+  // Show states for the tests and for people: form, loading, playing, ended, failed, exited.
+  let state = 'loading';
+  let lastMessage = '';
+  let wantsFullscreen = false;
+  let stillTitleSet = false;
+
+  // The virtual-key codes of the keys the show and its developer camera read.
+  const keyCodes = {
+    Escape: 0x1b, Space: 0x20, Enter: 0x0d, PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24,
+    ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2d, Delete: 0x2e,
+    ControlLeft: 0x11, ControlRight: 0x11, ShiftLeft: 0x10, ShiftRight: 0x10,
+  };
+  function virtualKey(code) {
+    if (code in keyCodes) return keyCodes[code];
+    let m = /^Key([A-Z])$/.exec(code);
+    if (m) return m[1].charCodeAt(0);
+    m = /^Digit([0-9])$/.exec(code);
+    if (m) return m[1].charCodeAt(0);
+    m = /^F([0-9]{1,2})$/.exec(code);
+    if (m && +m[1] >= 1 && +m[1] <= 12) return 0x6f + +m[1];
+    return 0;
+  }
+
+  function showMessage(text) {
+    lastMessage = text;
+    const box = $('message');
+    box.textContent = box.hidden ? text : box.textContent + '\n\n' + text;
+    box.hidden = false;
+  }
+
+  function fail(reason) {
+    state = 'failed';
+    showMessage(reason);
+    console.error(reason);
+    $('loading').hidden = true;
+    if (still && !stillTitleSet) {
+      stillTitleSet = true;
+      document.title = 'failed: ' + reason.replace(/\s+/g, ' ').trim();
+    }
+  }
+
+  function setProgress(done, total, what) {
+    $('loading').hidden = false;
+    $('progress').value = total > 0 ? done / total : 0;
+    $('progress-text').textContent = what;
+  }
+
+  // One file beside the page, as bytes, with its progress; the failure names the file.
+  async function fetchBytes(name, onProgress) {
+    let response;
+    try {
+      response = await fetch(name);
+    } catch (error) {
+      throw new Error('Could not fetch ' + name + ': ' + error.message);
+    }
+    if (!response.ok) {
+      throw new Error('Could not fetch ' + name + ': HTTP ' + response.status + ' ' + response.statusText);
+    }
+    const total = +response.headers.get('Content-Length') || 0;
+    if (!response.body || !onProgress) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const parts = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      received += value.length;
+      onProgress(received, total);
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
+  // The files the address names, as the command line's switches name them natively.
+  const fileSwitches = ['b', 'm', 't', 'c', 'y'];
+  function namedFiles() {
+    const files = [];
+    for (const letter of fileSwitches) {
+      const name = params.get(letter);
+      if (name !== null) files.push({ letter, name });
+    }
+    return files;
+  }
+
+  // A file must lie beside the page (or below it): its name becomes a path of the program's
+  // own file system, where the program opens it as natively.
+  function besidePage(name) {
+    if (name === '' || name.startsWith('/') || name.includes('\\') || /^[a-z][a-z0-9+.-]*:/i.test(name)) {
+      return false;
+    }
+    return !name.split('/').some((part) => part === '..' || part === '.' || part === '');
+  }
+
+  function writeFile(name, bytes) {
+    const parts = name.split('/');
+    let dir = '';
+    for (const part of parts.slice(0, -1)) {
+      dir += (dir ? '/' : '') + part;
+      try { Module.FS.mkdir(dir); } catch (e) { /* already there */ }
+    }
+    Module.FS.writeFile(name, bytes);
+  }
+
+  // The program's switches: -d, and one per file named in the address.
+  function programArguments() {
+    const args = [];
+    if (params.has('d')) args.push('-d');
+    for (const { letter, name } of namedFiles()) args.push('-' + letter + name);
+    return args.join('\n');
+  }
+
+  // ---- Music: the browser decodes the MP3s before the show starts -------------------------
+  const audio = {
+    context: null,
+    tracks: [],            // { buffer, block, file, source, startedAt }
+    failures: new Map(),   // file name -> reason it has no track
+    running() { return this.context !== null; },
+    find(test) { return this.tracks.findIndex(test); },
+    trackForBlock(block, reason, size) {
+      const index = this.find((t) => t.block === block);
+      if (index < 0) Module.stringToUTF8('the browser could not decode the embedded track', reason, size);
+      return index;
+    },
+    trackForFile(name, reason, size) {
+      const index = this.find((t) => t.file === name);
+      if (index < 0) {
+        Module.stringToUTF8(this.failures.get(name) || 'No such file or directory', reason, size);
+      }
+      return index;
+    },
+    lengthFrames(track) { return this.tracks[track].buffer.length; },
+    play(track, frame) {
+      this.stop(track);
+      const t = this.tracks[track];
+      if (!this.context) return;
+      const source = this.context.createBufferSource();
+      source.buffer = t.buffer;
+      source.connect(this.context.destination);
+      const offset = frame / t.buffer.sampleRate;
+      source.start(0, Math.min(offset, t.buffer.duration));
+      t.source = source;
+      t.startedAt = this.context.currentTime;
+    },
+    stop(track) {
+      const t = this.tracks[track];
+      if (t && t.source) {
+        try { t.source.stop(); } catch (e) { /* never started */ }
+        t.source.disconnect();
+        t.source = null;
+      }
+    },
+    elapsedSeconds(track) {
+      const t = this.tracks[track];
+      if (!this.context || !t.source) return 0;
+      // What the listener hears lags what the context has rendered by its output latency.
+      const latency = this.context.outputLatency || this.context.baseLatency || 0;
+      return Math.max(this.context.currentTime - t.startedAt - latency, 0);
+    },
+    async decode(bytes) {
+      const decoder = new OfflineAudioContext(2, 1, 44100);
+      return decoder.decodeAudioData(bytes.slice().buffer);
+    },
+  };
+
+  async function decodeTracks() {
+    if (typeof OfflineAudioContext === 'undefined') return;
+    const size = Module._malloc(4);
+    const block = Module.ccall('havrenna_store_item', 'number', ['number', 'string', 'number', 'string', 'number'],
+                               [0, 'MP3', 0, 'ZELTIN.MP3', size]);
+    const length = Module.HEAP32[size >> 2];
+    Module._free(size);
+    const jobs = [];
+    if (block) {
+      const bytes = Module.HEAPU8.slice(block, block + length);
+      jobs.push(audio.decode(bytes).then((buffer) => { audio.tracks.push({ buffer, block, file: null }); },
+                                         (e) => console.warn('The embedded track could not be decoded:', e)));
+    }
+    const music = params.get('m');
+    if (music !== null) {
+      let bytes = null;
+      try { bytes = Module.FS.readFile(music); } catch (e) { /* its fetch failed: it is missing */ }
+      if (bytes) {
+        jobs.push(audio.decode(bytes).then(
+          (buffer) => { audio.tracks.push({ buffer, block: 0, file: music }); },
+          (e) => { audio.failures.set(music, 'the browser cannot decode it as MP3 (' + (e && e.message || e) + ')'); }));
+      }
+    }
+    await Promise.all(jobs);
+  }
+
+  // ---- What the program asks of the page (Platform/web/WebPage.cpp) ----------------------
+  const page = {
+    pointerX: 0,
+    pointerY: 0,
+    audio,
+    setCanvasSize(width, height, fullscreen) {
+      canvas.width = width;
+      canvas.height = height;
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+      if (fullscreen && !document.fullscreenElement && !wantsFullscreen) stage.requestFullscreen?.().catch(() => {});
+      return true;
+    },
+    leaveFullscreen() {
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    },
+    setCursorVisible(visible) { canvas.style.cursor = visible ? '' : 'none'; },
+    showMessage(caption, text, isError) {
+      const line = (caption ? caption + ': ' : '') + text;
+      showMessage(line);
+      if (isError) console.error(line); else console.warn(line);
+    },
+    showEnded(status) {
+      page.leaveFullscreen();
+      if (still) {
+        if (!stillTitleSet) fail(lastMessage || 'the program ended with status ' + status);
+        return;
+      }
+      state = status === 0 ? 'ended' : 'failed';
+      $('ended-text').textContent = status === 0 ? 'The show has ended.' : 'The show stopped.';
+      $('ended').hidden = false;
+    },
+    stillDrawn(ok, reason) {
+      if (ok) {
+        state = 'ended';
+        stillTitleSet = true;
+        document.title = 'done';
+      } else {
+        fail(reason);
+      }
+    },
+  };
+
+  window.havrennaStatus = () => ({
+    state,
+    showTimeMs: Module._havrenna_show_ms ? Module._havrenna_show_ms() : 0,
+    audioTimeMs: Module._havrenna_audio_ms ? Module._havrenna_audio_ms() : 0,
+    message: lastMessage,
+  });
+
+  // ---- The form -----------------------------------------------------------------------
+  function tellChoices(button) {
+    for (const control of document.querySelectorAll('#settings [data-control]')) {
+      const id = +control.dataset.control;
+      if (control.tagName === 'SELECT') Module._havrenna_form_choice(id, 1, control.selectedIndex);
+      else Module._havrenna_form_choice(id, 0, control.checked ? 1 : 0);
+    }
+    Module._havrenna_form_button(button);
+  }
+
+  function startAudio() {
+    if (audio.context) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      audio.context = new Context({ sampleRate: 44100 });
+    } catch (e) {
+      try { audio.context = new Context(); } catch (e2) { audio.context = null; }
+    }
+    audio.context?.resume().catch(() => {});
+  }
+
+  function run(button) {
+    $('settings').hidden = true;
+    $('ended').hidden = true;
+    $('message').hidden = true;
+    $('message').textContent = '';
+    lastMessage = '';
+    tellChoices(button);
+    state = 'loading';
+    let status;
+    try {
+      status = Module.ccall('havrenna_run', 'number', ['string'], [programArguments()]);
+    } catch (e) {
+      // "Exit" ends the program as natively: its exit unwinds to here.
+      if (e && e.name === 'ExitStatus') {
+        state = 'exited';
+        $('ended-text').textContent = 'You left the show.';
+        $('ended').hidden = false;
+        $('again').hidden = true;
+        return;
+      }
+      throw e;
+    }
+    if (status === -1) {
+      state = 'playing';
+      canvas.focus();
+    } else {
+      page.showEnded(status);
+    }
+  }
+
+  function onStart(button) {
+    startAudio();
+    wantsFullscreen = button === 1000 && !$('windowed').checked;
+    if (wantsFullscreen) stage.requestFullscreen?.().catch(() => { wantsFullscreen = false; });
+    run(button);
+  }
+
+  function keyHandler(down) {
+    return (event) => {
+      if (state !== 'playing' && state !== 'loading') return;
+      const key = virtualKey(event.code);
+      if (!key || !Module._havrenna_key) return;
+      event.preventDefault();
+      Module._havrenna_key(key, down ? 1 : 0);
+    };
+  }
+
+  // The browser takes Escape to leave its full screen; leaving it ends the show as Escape does.
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && wantsFullscreen && state === 'playing') {
+      Module._havrenna_key(0x1b, 1);
+      Module._havrenna_key(0x1b, 0);
+    }
+    if (!document.fullscreenElement) wantsFullscreen = false;
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    const box = canvas.getBoundingClientRect();
+    page.pointerX = Math.round((event.clientX - box.left) * canvas.width / (box.width || 1));
+    page.pointerY = Math.round((event.clientY - box.top) * canvas.height / (box.height || 1));
+  });
+
+  // ---- Start-up -------------------------------------------------------------------------
+  function stillSize() {
+    const m = /^([0-9]{1,5})x([0-9]{1,5})$/.exec(params.get('size') || '640x480');
+    if (!m || +m[1] < 1 || +m[2] < 1 || +m[1] > 8192 || +m[2] > 8192) return null;
+    return [+m[1], +m[2]];
+  }
+
+  function showPicture() {
+    const size = Module._malloc(4);
+    const block = Module._havrenna_store_item(10, 0, 137, 0, size);
+    const length = Module.HEAP32[size >> 2];
+    Module._free(size);
+    if (!block) return;
+    const blob = new Blob([Module.HEAPU8.slice(block, block + length)]);
+    $('picture').src = URL.createObjectURL(blob);
+  }
+
+  async function loadEverything() {
+    if (!document.createElement('canvas').getContext('webgl2')) {
+      throw new Error('This show needs WebGL 2, which this browser does not offer (or has turned off).');
+    }
+    const at = still ? Number(params.get('at')) : 0;
+    if (still && !(at >= 0 && at <= 100000)) throw new Error('at= wants a time in seconds');
+    const size = still ? stillSize() : null;
+    if (still && !size) throw new Error('size= wants WIDTHxHEIGHT, each from 1 to 8192');
+
+    // The program and the store, with one progress bar over both.
+    const totals = { program: 0, data: 0 };
+    const received = { program: 0, data: 0 };
+    const progress = (which) => (done, total) => {
+      received[which] = done;
+      totals[which] = total;
+      setProgress(received.program + received.data, totals.program + totals.data,
+                  'Loading ' + Math.round((received.program + received.data) / 1048576) + ' MB');
+    };
+    const ready = new Promise((resolve, reject) => {
+      window.Module = {
+        canvas,
+        havrennaPage: page,
+        noExitRuntime: true,
+        print: (text) => console.log(text),
+        printErr: (text) => console.log(text),
+        onRuntimeInitialized: resolve,
+        onAbort: (what) => reject(new Error('The program stopped: ' + what)),
+        instantiateWasm(imports, receive) {
+          fetchBytes('havrenna.wasm', progress('program'))
+            .then((bytes) => WebAssembly.instantiate(bytes, imports))
+            .then((result) => receive(result.instance), reject);
+          return {};
+        },
+      };
+    });
+    const data = fetchBytes('havrenna.data', progress('data'));
+    const files = namedFiles().map(({ name }) => {
+      if (!besidePage(name)) {
+        return Promise.resolve({ name, error: 'Could not fetch ' + name + ': only files beside the page can be named' });
+      }
+      return fetchBytes(name).then((bytes) => ({ name, bytes }), (e) => ({ name, error: e.message }));
+    });
+    const script = document.createElement('script');
+    script.src = 'havrenna.js';
+    script.onerror = () => { fail('Could not fetch havrenna.js'); };
+    document.body.appendChild(script);
+
+    const [store] = await Promise.all([data, ready]);
+    const blob = Module._malloc(store.length);
+    Module.HEAPU8.set(store, blob);
+    if (!Module._havrenna_use_store(blob, store.length)) throw new Error('havrenna.data is damaged');
+
+    // A file that could not be fetched is left out: the program then finds it missing and
+    // says so on its own failure path, as it does natively.
+    for (const file of await Promise.all(files)) {
+      if (file.error) {
+        showMessage(file.error);
+        console.error(file.error);
+      } else if (besidePage(file.name)) {
+        writeFile(file.name, file.bytes);
+      }
+    }
+    setProgress(1, 1, 'Decoding the music');
+    await decodeTracks();
+    $('loading').hidden = true;
+    return { at, size };
+  }
+
+  async function main() {
+    if (still) document.body.classList.add('still');
+    let plan;
+    try {
+      plan = await loadEverything();
+    } catch (e) {
+      fail(e.message || String(e));
+      return;
+    }
+    document.addEventListener('keydown', keyHandler(true));
+    document.addEventListener('keyup', keyHandler(false));
+    if (still) {
+      state = 'playing';
+      const [width, height] = plan.size;
+      const status = Module.ccall('havrenna_still', 'number', ['string', 'number', 'number', 'number'],
+                                  [programArguments(), plan.at, width, height]);
+      if (status !== -1) page.showEnded(status);
+      return;
+    }
+    showPicture();
+    state = 'form';
+    $('settings').hidden = false;
+    $('start').addEventListener('click', () => onStart(1000));
+    $('exit').addEventListener('click', () => onStart(1001));
+    $('again').addEventListener('click', () => onStart(1000));
+  }
+
+  main();
+})();
