@@ -53,19 +53,21 @@ export async function openPage(browser, { width = 800, height = 600 } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
   const problems = [];
-  const console = [];
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
   page.on('console', (message) => {
-    console.push(`${message.type()}: ${message.text()}`);
-    if (message.type() === 'error') problems.push(`console.error: ${message.text()}`);
+    const favicon = message.location()?.url?.endsWith('/favicon.ico');
+    if (message.type() === 'error' && !favicon) problems.push(`console.error: ${message.text()}`);
   });
   page.on('requestfailed', (request) =>
     problems.push(`request failed: ${request.url()} (${request.failure()?.errorText ?? 'no reason'})`),
   );
+  // The browser asks for /favicon.ico on its own when a page names no icon; that is not
+  // the page's request, and its console line is the browser's too.
   page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    if (response.status() >= 400 && !response.url().endsWith('/favicon.ico'))
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
-  return { page, problems, console };
+  return { page, problems };
 }
 
 // Waits until `test()` run in the page returns a truthy value and returns it; gives up after

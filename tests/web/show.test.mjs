@@ -94,6 +94,13 @@ describe('stills in the browser match the native capture of the same moment', ()
 
 const status = (page) => page.evaluate(() => window.havrennaStatus());
 
+// The share of pixels that are not black.
+function litShare({ data, width, height }) {
+  let lit = 0;
+  for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 24) ++lit;
+  return lit / (width * height);
+}
+
 describe('the live page', () => {
   test('the form starts the show, its clock follows the music, Escape ends it, cleanly', async () => {
     const { page, problems } = await openPage(browser, { width: 800, height: 600 });
@@ -122,6 +129,10 @@ describe('the live page', () => {
           `show - music at the end ${later.showTimeMs - later.audioTimeMs} ms`,
       );
       assert.equal(later.state, 'playing');
+      const frame = decodePng(await (await page.$('#canvas')).screenshot());
+      const lit = litShare(frame);
+      console.log(`live: the canvas is ${frame.width}x${frame.height}, ${(lit * 100).toFixed(1)} % of it lit`);
+      assert.ok(lit > 0.5, 'the show draws on the canvas');
       assert.ok(audioAdvance > wall * 0.5 && audioAdvance < wall * 1.5, `the music clock moved ${audioAdvance} ms in ${wall} ms`);
       assert.ok(Math.abs(showAdvance - audioAdvance) < 250, `show ${showAdvance} ms against music ${audioAdvance} ms`);
 
@@ -132,6 +143,14 @@ describe('the live page', () => {
       });
       assert.ok(ended.showTimeMs >= later.showTimeMs);
       await page.waitForSelector('#again', { visible: true, timeout: 5_000 });
+
+      // Played again, the show starts over.
+      await page.click('#again');
+      const again = await waitInPage(page, () => window.havrennaStatus().state === 'playing' && window.havrennaStatus(), {
+        timeoutMs: 60_000,
+        what: 'the show to play again',
+      });
+      assert.ok(again.showTimeMs < ended.showTimeMs, `played again from ${again.showTimeMs} ms`);
       assert.deepEqual(problems, [], 'the live page reported problems');
     } finally {
       await page.close();
