@@ -38,11 +38,12 @@ function transferSizes() {
 // One visit: the page loads to its form, "Start Demo" is pressed, and the page's frames are
 // timed from inside it for STRETCH_MS once the show plays.
 async function browserRun(browser, url) {
-  const { page, problems } = await openPage(browser, SIZE);
+  const { page, problems } = await openPage(browser, { width: 1024, height: 768 });
   try {
     await page.goto(url, { timeout: 120_000 });
     await page.waitForSelector('#start', { visible: true, timeout: 120_000 });
     const formMs = await page.evaluate(() => performance.now());
+    await page.select('#resolution', `${SIZE.width}x${SIZE.height}`);
     await page.click('#start');
     const clickedMs = await page.evaluate(() => performance.now());
     const firstFrameMs = await waitInPage(

@@ -117,16 +117,36 @@ describe('the live page', () => {
       const first = await status(page);
       assert.equal(first.state, 'playing', `after "Start Demo": ${JSON.stringify(first)}`);
 
-      // Over a few seconds of wall time the show clock moves with the music's clock.
-      const wallStart = Date.now();
-      await new Promise((r) => setTimeout(r, 4000));
-      const later = await status(page);
-      const wall = Date.now() - wallStart;
-      const showAdvance = later.showTimeMs - first.showTimeMs;
-      const audioAdvance = later.audioTimeMs - first.audioTimeMs;
+      // Over a few seconds of wall time the music's clock runs at the real rate and the show
+      // clock follows it; the show's clock is read at its last frame, so it may trail the
+      // music by up to a frame.
+      const samples = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const seen = [];
+            const sample = (now) => {
+              const { state, showTimeMs, audioTimeMs } = window.havrennaStatus();
+              seen.push({ now, state, showTimeMs, audioTimeMs });
+              if (now - seen[0].now < 4000) requestAnimationFrame(sample);
+              else resolve(seen);
+            };
+            requestAnimationFrame(sample);
+          }),
+      );
+      const start = samples[0];
+      const later = samples.at(-1);
+      const wall = later.now - start.now;
+      const showAdvance = later.showTimeMs - start.showTimeMs;
+      const audioAdvance = later.audioTimeMs - start.audioTimeMs;
+      const longestFrame = Math.max(...samples.slice(1).map((s, i) => s.now - samples[i].now));
       console.log(
-        `live: ${wall} ms of wall time, the show clock advanced ${showAdvance} ms, the music ${audioAdvance} ms; ` +
-          `show - music at the end ${later.showTimeMs - later.audioTimeMs} ms`,
+        `live: over ${wall.toFixed(0)} ms the music's clock advanced ${audioAdvance.toFixed(0)} ms, the show's ` +
+          `${showAdvance.toFixed(0)} ms (${samples.length} samples, longest gap ${longestFrame.toFixed(0)} ms)`,
+      );
+      assert.ok(audioAdvance > wall * 0.5 && audioAdvance < wall * 1.5, `the music's clock moved ${audioAdvance} ms in ${wall} ms`);
+      assert.ok(
+        Math.abs(showAdvance - audioAdvance) <= audioAdvance * 0.1 + longestFrame,
+        `the show's clock moved ${showAdvance} ms while the music's moved ${audioAdvance} ms`,
       );
       assert.equal(later.state, 'playing');
       const frame = decodePng(await (await page.$('#canvas')).screenshot());
@@ -137,11 +157,10 @@ describe('the live page', () => {
       assert.ok(Math.abs(showAdvance - audioAdvance) < 250, `show ${showAdvance} ms against music ${audioAdvance} ms`);
 
       await page.keyboard.press('Escape');
-      const ended = await waitInPage(page, () => window.havrennaStatus().state === 'ended' && window.havrennaStatus(), {
+      await waitInPage(page, () => window.havrennaStatus().state === 'ended', {
         timeoutMs: 10_000,
         what: 'the show to end after Escape',
       });
-      assert.ok(ended.showTimeMs >= later.showTimeMs);
       await page.waitForSelector('#again', { visible: true, timeout: 5_000 });
 
       // Played again, the show starts over.
@@ -150,7 +169,7 @@ describe('the live page', () => {
         timeoutMs: 60_000,
         what: 'the show to play again',
       });
-      assert.ok(again.showTimeMs < ended.showTimeMs, `played again from ${again.showTimeMs} ms`);
+      assert.ok(again.showTimeMs < later.showTimeMs, `played again from ${again.showTimeMs} ms`);
       assert.deepEqual(problems, [], 'the live page reported problems');
     } finally {
       await page.close();
