@@ -78,7 +78,7 @@ web-run: web
 web-test: build web
 	@scripts/install-deps --web-test
 	cd tests/web && BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) \
-	  node --test --test-reporter=spec --test-timeout=600000 show.test.mjs
+	  node --test --test-reporter=spec --test-timeout=600000 serve.test.mjs show.test.mjs
 
 # Frame time, start-up and transfer size of the browser version against the native program.
 web-bench: build web
