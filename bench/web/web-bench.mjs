@@ -80,7 +80,7 @@ async function browserRun(browser, url) {
 }
 
 async function nativeRun(fromS, toS) {
-  const { stdout } = await run(join(NATIVE_DIR, 'show_pace'), [`${SIZE.width}x${SIZE.height}`, String(fromS), String(toS)], {
+  const { stdout } = await run(join(NATIVE_DIR, 'bench', 'Tools', 'ShowPace', 'show_pace'), [`${SIZE.width}x${SIZE.height}`, String(fromS), String(toS)], {
     timeout: 300_000,
     env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
   });
