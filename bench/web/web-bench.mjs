@@ -4,7 +4,8 @@
 // the show against the native start-up, and what a visitor downloads against the native
 // executable. The machine is shared and noisy: read the ratios first.
 import { execFile } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
@@ -21,7 +22,9 @@ const SIZE = { width: 640, height: 480 };
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mb = (bytes) => bytes / (1024 * 1024);
 
-function transferSizes() {
+// Every file of the browser version, as sent and gzip-compressed, against the native
+// executable as built (with its debug information) and stripped, as it would ship.
+async function transferSizes() {
   let raw = 0;
   let gzip = 0;
   for (const name of readdirSync(WEB_DIR)) {
@@ -31,8 +34,21 @@ function transferSizes() {
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 9 }).length;
   }
-  const native = readFileSync(join(NATIVE_DIR, 'havrenna'));
-  return { raw, gzip, native: native.length, nativeGzip: gzipSync(native, { level: 9 }).length };
+  const folder = mkdtempSync(join(tmpdir(), 'havrenna-bench-'));
+  try {
+    const stripped = join(folder, 'havrenna');
+    await run('strip', ['-o', stripped, join(NATIVE_DIR, 'havrenna')]);
+    const native = readFileSync(stripped);
+    return {
+      raw,
+      gzip,
+      built: statSync(join(NATIVE_DIR, 'havrenna')).size,
+      native: native.length,
+      nativeGzip: gzipSync(native, { level: 9 }).length,
+    };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 // One visit: the page loads to its form, "Start Demo" is pressed, and the page's frames are
@@ -117,14 +133,15 @@ async function main() {
   const webLoad = median(web.map((v) => v.loadMs));
   const webForm = median(web.map((v) => v.formMs));
   const nativeStart = median(native.map((v) => v.startupMs));
-  const size = transferSizes();
+  const size = await transferSizes();
 
   console.log(`\nThe browser version against the native program (${SIZE.width}x${SIZE.height}, medians of ${RUNS} runs)\n`);
   console.log('Ratios');
   row('frame time, browser / native', webFrame / nativeFrame, 'x', '(aim <= 2)');
   row('page load to first frame / native start-up', webLoad / nativeStart, 'x');
-  row('transfer size / native executable', size.raw / size.native, 'x', '(aim <= 1.1)');
-  row('transfer size gzip-compressed / native executable', size.gzip / size.native, 'x');
+  row('transfer size / native executable (stripped)', size.raw / size.native, 'x', '(aim <= 1.1)');
+  row('transfer size gzip-compressed / native executable (stripped)', size.gzip / size.native, 'x');
+  row('transfer size / native executable as built', size.raw / size.built, 'x', '(with its debug information)');
   console.log('\nFigures');
   row('browser frame (Chromium + SwiftShader, rAF interval)', webFrame, 'ms', '(never below the display cap of 16.7 ms)');
   row('native headless frame (llvmpipe, drawn and read back)', nativeFrame, 'ms');
@@ -132,7 +149,8 @@ async function main() {
   row('native start-up to first frame', nativeStart, 'ms');
   row(`transfer size (${WEB_DIR.split('/').pop()}/, every file)`, mb(size.raw), 'MB');
   row('transfer size gzip-compressed', mb(size.gzip), 'MB');
-  row('native executable havrenna', mb(size.native), 'MB', `(gzip-compressed ${mb(size.nativeGzip).toFixed(2)} MB)`);
+  row('native executable havrenna, stripped', mb(size.native), 'MB', `(gzip-compressed ${mb(size.nativeGzip).toFixed(2)} MB)`);
+  row('native executable havrenna as built', mb(size.built), 'MB');
 }
 
 main().catch((error) => {
