@@ -35,7 +35,7 @@ export function comparePictures(expected, actual, tolerance = 8) {
     if (worst > largest) largest = worst;
     const ok = worst <= tolerance;
     if (ok) ++within;
-    const grey = (expected.data[i] + expected.data[i + 1] + expected.data[i + 2]) / 12;
+    const grey = (expected.data[i] + expected.data[i + 1] + expected.data[i + 2]) / 6;
     diff.data[i] = ok ? grey : 255;
     diff.data[i + 1] = ok ? grey : 0;
     diff.data[i + 2] = ok ? grey : 0;
