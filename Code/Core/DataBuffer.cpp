@@ -21,10 +21,10 @@ const BYTE* CDataBuffer::LoadFromFile(const char* path) {
         m_nSize = 0;
         return nullptr;
     }
-    std::unique_ptr<BYTE[]> block;
-    try {
-        block = std::make_unique_for_overwrite<BYTE[]>(size == 0 ? 1 : size);
-    } catch (const std::bad_alloc&) {
+    // Asked for without exceptions, so that a file too large for memory is refused the same
+    // way where exceptions are not caught (the browser version).
+    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size == 0 ? 1 : size]);
+    if (!block) {
         SetFileProblem("is too large to hold in memory");
         return nullptr;
     }

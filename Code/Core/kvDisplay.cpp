@@ -101,8 +101,13 @@ HRESULT kvCreateDevice(IDirect3D9* d3d, BYTE fullscreen, HWND window, INT width,
         multisample ? kvCheckMultiSample(d3d, fullscreen, format) : D3DMULTISAMPLE_NONE;
     *params = kvPresentParameters(fullscreen, window, width, height, format, depthFormat, samples,
                                   waitForRetrace);
-    return d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, params, device);
+    const HRESULT hr = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, params, device);
+    // Which OpenGL draws the show (desktop core or ES), for the log.
+    D3DADAPTER_IDENTIFIER9 adapter{};
+    if (SUCCEEDED(hr) && SUCCEEDED(d3d->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &adapter)))
+        kvLogText("kvCreateDevice: OpenGL ", adapter.Driver, " (", adapter.Description, ")");
+    return hr;
 }
 
 void kvReleaseDirect3D(IDirect3DDevice9** device, IDirect3D9** d3d) {

@@ -1,5 +1,7 @@
 #include "Code/Effects/PaletteCanvas.h"
 
+#include <cstddef>
+
 #include "Code/Core/kvDevice.h"
 
 void CanvasProjection(D3DXMATRIX* projection) {

@@ -8,8 +8,11 @@ BufferStorage::BufferStorage(Device* device, GLenum target, UINT length, DWORD u
     : device_(device), target_(target), bytes_(length, 0) {
     device_->Activate();
     glGenBuffers(1, &name_);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-    glBufferData(GL_COPY_WRITE_BUFFER, length, bytes_.data(),
+    // WebGL 2 fixes a buffer's kind at its first binding (a copy binding makes it vertex data),
+    // so on ES an index buffer is first bound as one.
+    const GLenum first = device_->Features().Es() ? target_ : GL_COPY_WRITE_BUFFER;
+    glBindBuffer(first, name_);
+    glBufferData(first, length, bytes_.data(),
                  (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 

@@ -45,11 +45,7 @@ const GlFeatures& ProbedGlFeatures() {
         GlFeatures probed;
         std::string error;
         if (auto context = CreateEglContext(&error)) {
-            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &probed.maxTextureSize);
-            glGetIntegerv(GL_MAX_SAMPLES, &probed.maxSamples);
-            float range[2] = {1.0f, 64.0f};
-            glGetFloatv(GL_POINT_SIZE_RANGE, range);
-            probed.maxPointSize = range[1];
+            probed = DetectGlFeatures(context->Dialect());
         }
         return probed;
     }();

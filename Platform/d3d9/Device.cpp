@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t kTransientBytes = 8u << 20;
+constexpr std::size_t kTransientIndexBytes = 1u << 20;
 
 D3DMATRIX Identity() {
     D3DMATRIX m{};
@@ -70,7 +71,8 @@ Device::~Device() {
     for (auto& [key, program] : programs_) glDeleteProgram(program.name);
     glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
     glDeleteTextures(1, &whiteTexture_);
-    glDeleteBuffers(1, &transientBuffer_);
+    glDeleteBuffers(1, &transient_.buffer);
+    glDeleteBuffers(1, &transientIndices_.buffer);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteRenderbuffers(1, &depthStencil_);
     DestroyMultisampleTarget();
@@ -79,41 +81,64 @@ Device::~Device() {
     if (d3d_) d3d_->Release();
 }
 
-void Device::DetectFeatures() {
+GlFeatures DetectGlFeatures(GlDialect dialect) {
+    GlFeatures features;
+    features.dialect = dialect;
+    const bool es = dialect == GlDialect::Es;
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    features_.clipControl =
-        major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control");
-    features_.s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &features_.maxTextureSize);
-    glGetIntegerv(GL_MAX_SAMPLES, &features_.maxSamples);
+    // ES and WebGL 2 have no clip control: the generated shaders remap depth there instead.
+    features.clipControl =
+        !es && (major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control"));
+    features.s3tc = HasExtension("GL_EXT_texture_compression_s3tc") ||
+                    (es && HasExtension("GL_WEBGL_compressed_texture_s3tc"));
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &features.maxTextureSize);
+    glGetIntegerv(GL_MAX_SAMPLES, &features.maxSamples);
     float range[2] = {1.0f, 64.0f};
-    glGetFloatv(GL_POINT_SIZE_RANGE, range);
-    features_.maxPointSize = range[1];
+    glGetFloatv(es ? GL_ALIASED_POINT_SIZE_RANGE : GL_POINT_SIZE_RANGE, range);
+    features.maxPointSize = range[1];
+    if (const GLubyte* version = glGetString(GL_VERSION))
+        features.version = reinterpret_cast<const char*>(version);
+    if (const GLubyte* renderer = glGetString(GL_RENDERER))
+        features.renderer = reinterpret_cast<const char*>(renderer);
+    return features;
 }
+
+void Device::DetectFeatures() { features_ = DetectGlFeatures(context_->Dialect()); }
 
 HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
     if (!Activate()) return D3DERR_NOTAVAILABLE;
     DetectFeatures();
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
-    glGenBuffers(1, &transientBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, transientBuffer_);
+    glGenBuffers(1, &transient_.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, transient_.buffer);
     glBufferData(GL_ARRAY_BUFFER, kTransientBytes, nullptr, GL_STREAM_DRAW);
-    transientSize_ = kTransientBytes;
+    transient_.size = kTransientBytes;
+    if (features_.Es()) {
+        glGenBuffers(1, &transientIndices_.buffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, transientIndices_.buffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, kTransientIndexBytes, nullptr, GL_STREAM_DRAW);
+        transientIndices_.size = kTransientIndexBytes;
+    }
 
     // Stages without a texture read opaque white, so untextured geometry keeps its colours.
     const std::uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
     glGenSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
 
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    // Rows run top-down in every framebuffer, so the sprite's first row is OpenGL's lower left.
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    // ES always takes the point size from the shader, puts the sprite's origin at the upper
+    // left (the fragment shader turns it round) and flat-shades with the last vertex.
+    if (!features_.Es()) {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        // Rows run top-down in every framebuffer, so the sprite's first row is OpenGL's lower
+        // left.
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (features_.clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);

@@ -23,12 +23,20 @@ constexpr DWORD kMaxLights = 8;
 
 // What the device knows about the OpenGL it runs on.
 struct GlFeatures {
+    GlDialect dialect = GlDialect::Core;
     bool clipControl = false;  // depth 0..1 without remapping in the shader
     bool s3tc = false;         // compressed textures upload as they are
     GLint maxTextureSize = 2048;
     GLint maxSamples = 0;  // most samples a multisampled back buffer can have
     float maxPointSize = 64.0f;
+    std::string version;   // GL_VERSION, as the driver names itself
+    std::string renderer;  // GL_RENDERER
+
+    bool Es() const { return dialect == GlDialect::Es; }
 };
+
+// What the current context offers, read from it.
+GlFeatures DetectGlFeatures(GlDialect dialect);
 
 class Device final : public IDirect3DDevice9 {
 public:
@@ -122,6 +130,9 @@ public:
     // The presentation parameters as the device took them (sizes filled in from the window).
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
     void SetLossState(DeviceLossState state) { lossState_ = state; }
+    // The context's dialect and GL_VERSION string.
+    GlDialect Dialect() const { return features_.dialect; }
+    const std::string& GlVersion() const { return features_.version; }
     // Programs compiled since the device was made (a frame seen before compiles nothing).
     std::size_t ProgramsCompiled() const { return programsCompiled_; }
 
@@ -177,6 +188,10 @@ private:
 
     // Per-draw (DrawState.cpp).
     HRESULT PrepareDraw(const VertexLayout& layout);
+    bool EmulatesFill(GLenum mode) const;
+    void DrawFilled(GLenum mode, const std::vector<std::uint32_t>& vertices);
+    HRESULT DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
+                                         INT baseVertexIndex, UINT startIndex, UINT indexCount);
     void ApplyTarget();
     void ApplyViewport();
     void ApplyRaster();
@@ -189,9 +204,19 @@ private:
     PipelineDesc DescribePipeline(const VertexLayout& layout) const;
     GLuint CompileProgram(const PipelineDesc& desc);
     void UploadConstants();
-    void ReserveTransient(std::size_t bytes);
+    // Data for one draw in a buffer that is started afresh when full. indices: the data is
+    // indices, which WebGL 2 keeps in buffers of their own (ES takes them from a second one).
+    void ReserveTransient(std::size_t bytes, bool indices = false);
     std::size_t UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
-                                GLuint* buffer);
+                                GLuint* buffer, bool indices = false);
+    struct TransientRing {
+        GLuint buffer = 0;
+        std::size_t size = 0;
+        std::size_t head = 0;
+    };
+    TransientRing& RingFor(bool indices) {
+        return indices && features_.Es() ? transientIndices_ : transient_;
+    }
 
     void MarkRenderStateDirty(D3DRENDERSTATETYPE state);
     float RenderStateFloat(D3DRENDERSTATETYPE state) const;
@@ -247,9 +272,8 @@ private:
     // OpenGL objects and what was last sent to them.
     unsigned dirty_ = kDirtyAll;
     GLuint vertexArray_ = 0;
-    GLuint transientBuffer_ = 0;
-    std::size_t transientSize_ = 0;
-    std::size_t transientHead_ = 0;
+    TransientRing transient_;
+    TransientRing transientIndices_;  // ES only
     GLuint whiteTexture_ = 0;
     std::array<GLuint, kShaderStages> samplers_{};
     std::unordered_map<ShaderKey, Program, ShaderKeyHash> programs_;

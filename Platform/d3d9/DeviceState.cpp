@@ -92,6 +92,8 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
     if (samplerStates_[sampler][type] == value) return D3D_OK;
     samplerStates_[sampler][type] = value;
     dirty_ |= kDirtySamplers;
+    // The shaders of the ES dialect read these two from the constants.
+    if (type == D3DSAMP_BORDERCOLOR || type == D3DSAMP_MIPMAPLODBIAS) dirty_ |= kDirtyConstants;
     return D3D_OK;
 }
 

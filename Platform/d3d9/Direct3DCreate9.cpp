@@ -1,5 +1,7 @@
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
 #include "Platform/system/Window.h"
@@ -24,6 +26,19 @@ public:
     }
 
     UINT GetAdapterCount() override { return 1; }
+
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD,
+                                 D3DADAPTER_IDENTIFIER9* identifier) override {
+        if (adapter != 0 || !identifier) return D3DERR_INVALIDCALL;
+        *identifier = D3DADAPTER_IDENTIFIER9{};
+        const GlFeatures& features = made_ ? madeFeatures_ : ProbedGlFeatures();
+        std::snprintf(identifier->Driver, sizeof identifier->Driver, "%s", features.version.c_str());
+        std::snprintf(identifier->Description, sizeof identifier->Description, "%s",
+                      features.renderer.c_str());
+        std::snprintf(identifier->DeviceName, sizeof identifier->DeviceName, "%s",
+                      GlDialectName(features.dialect));
+        return D3D_OK;
+    }
 
     UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
         if (adapter != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
@@ -118,7 +133,10 @@ public:
         SDL_Window* sdlWindow = GetSdlWindow(window);
         if (!sdlWindow) return D3DERR_INVALIDCALL;
         std::string error;
-        std::unique_ptr<GlContext> context = CreateSdlContext(sdlWindow, &error);
+        GlDialect dialect = GlDialect::Core;
+        std::unique_ptr<GlContext> context;
+        if (RequestedGlDialect(&dialect, &error))
+            context = CreateSdlContext(sdlWindow, dialect, &error);
         if (!context) {
             SDL_Log("d3d9: %s", error.c_str());
             return D3DERR_NOTAVAILABLE;
@@ -136,6 +154,8 @@ public:
         Device* created = nullptr;
         const HRESULT hr = Device::Create(this, std::move(context), sized, &created);
         if (FAILED(hr)) return hr;
+        made_ = true;
+        madeFeatures_ = created->Features();
         *params = created->PresentParameters();
         *device = created;
         return D3D_OK;
@@ -144,6 +164,8 @@ public:
 private:
     ~Direct3D9() override = default;
     ULONG refs_ = 1;
+    bool made_ = false;  // a device was made: the identifier names its OpenGL
+    GlFeatures madeFeatures_;
 };
 
 }  // namespace
@@ -159,7 +181,20 @@ HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat
     if (!device) return D3DERR_INVALIDCALL;
     *device = nullptr;
     std::string error;
-    std::unique_ptr<GlContext> context = CreateEglContext(&error);
+    GlDialect dialect = GlDialect::Core;
+    if (!RequestedGlDialect(&dialect, &error)) {
+        SDL_Log("d3d9: %s", error.c_str());
+        return D3DERR_NOTAVAILABLE;
+    }
+    return CreateHeadlessDevice(width, height, backBufferFormat, dialect, device);
+}
+
+HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
+                             GlDialect dialect, IDirect3DDevice9** device) {
+    if (!device) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    std::string error;
+    std::unique_ptr<GlContext> context = CreateEglContext(dialect, &error);
     if (!context) {
         SDL_Log("d3d9: %s", error.c_str());
         return D3DERR_NOTAVAILABLE;

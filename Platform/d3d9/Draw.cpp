@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Platform/d3d9/Device.h"
 
@@ -32,6 +33,77 @@ bool PrimitiveVertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT* vert
     if (count > 0x7FFFFFFFu) return false;
     *vertices = static_cast<UINT>(count);
     return true;
+}
+
+namespace {
+
+std::vector<std::uint32_t> SequentialIndices(UINT first, UINT count) {
+    std::vector<std::uint32_t> indices(count);
+    for (UINT i = 0; i < count; ++i) indices[i] = first + i;
+    return indices;
+}
+
+// 16- or 32-bit indices as 32-bit ones, each moved by base (which keeps them non-negative:
+// the draw checked).
+std::vector<std::uint32_t> WidenIndices(const void* data, UINT indexSize, UINT count,
+                                        std::int64_t base) {
+    std::vector<std::uint32_t> indices(count);
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    for (UINT i = 0; i < count; ++i) {
+        std::uint32_t index = 0;
+        std::memcpy(&index, bytes + static_cast<std::size_t>(i) * indexSize, indexSize);
+        indices[i] = static_cast<std::uint32_t>(index + base);
+    }
+    return indices;
+}
+
+// The corners of each triangle a list, strip or fan of vertices makes, three by three.
+std::vector<std::uint32_t> TriangleCorners(GLenum mode, const std::vector<std::uint32_t>& v) {
+    std::vector<std::uint32_t> corners;
+    if (v.size() < 3) return corners;
+    const std::size_t triangles = mode == GL_TRIANGLES ? v.size() / 3 : v.size() - 2;
+    corners.reserve(triangles * 3);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        if (mode == GL_TRIANGLES)
+            corners.insert(corners.end(), {v[3 * t], v[3 * t + 1], v[3 * t + 2]});
+        else if (mode == GL_TRIANGLE_FAN)
+            corners.insert(corners.end(), {v[0], v[t + 1], v[t + 2]});
+        else
+            corners.insert(corners.end(), {v[t], v[t + 1], v[t + 2]});
+    }
+    return corners;
+}
+
+}  // namespace
+
+bool Device::EmulatesFill(GLenum mode) const {
+    return features_.Es() && renderStates_[D3DRS_FILLMODE] != D3DFILL_SOLID &&
+           (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN);
+}
+
+// ES has no polygon mode: wireframe draws every triangle's three edges as lines, point fill
+// its corners as points. Unlike a polygon mode, the lines of triangles facing away are drawn
+// too, as culling happens to triangles only.
+void Device::DrawFilled(GLenum mode, const std::vector<std::uint32_t>& vertices) {
+    const std::vector<std::uint32_t> corners = TriangleCorners(mode, vertices);
+    std::vector<std::uint32_t> drawn;
+    GLenum drawnMode = GL_POINTS;
+    if (renderStates_[D3DRS_FILLMODE] == D3DFILL_POINT) {
+        drawn = corners;
+    } else {
+        drawnMode = GL_LINES;
+        drawn.reserve(corners.size() * 2);
+        for (std::size_t t = 0; t + 2 < corners.size(); t += 3)
+            drawn.insert(drawn.end(), {corners[t], corners[t + 1], corners[t + 1], corners[t + 2],
+                                       corners[t + 2], corners[t]});
+    }
+    if (drawn.empty()) return;
+    GLuint buffer = 0;
+    const std::size_t start =
+        UploadTransient(drawn.data(), drawn.size() * sizeof(std::uint32_t), 4, &buffer, true);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glDrawElements(drawnMode, static_cast<GLsizei>(drawn.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(start));
 }
 
 HRESULT Device::BeginScene() {
@@ -67,7 +139,10 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
     if (flags & D3DCLEAR_ZBUFFER) {
         mask |= GL_DEPTH_BUFFER_BIT;
         glDepthMask(GL_TRUE);
-        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        if (features_.Es())
+            glClearDepthf(std::clamp(z, 0.0f, 1.0f));
+        else
+            glClearDepth(std::clamp(z, 0.0f, 1.0f));
     }
     if (flags & D3DCLEAR_STENCIL) {
         mask |= GL_STENCIL_BUFFER_BIT;
@@ -114,6 +189,10 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     // Streaming a user pointer replaces the stream source, as it does in Direct3D.
     stream_.buffer.Set(nullptr);
     stream_.offset = stream_.stride = 0;
+    if (EmulatesFill(mode)) {
+        DrawFilled(mode, SequentialIndices(static_cast<UINT>(start / vertexStride), vertices));
+        return D3D_OK;
+    }
     glDrawArrays(mode, static_cast<GLint>(start / vertexStride), static_cast<GLsizei>(vertices));
     return D3D_OK;
 }
@@ -152,14 +231,28 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     ReserveTransient(vertexBytes + indexBytes + vertexStride + indexSize);
     const std::size_t vertexStart = UploadTransient(
         vertexData, static_cast<std::size_t>(vertexEnd) * vertexStride, vertexStride, &buffer);
-    const std::size_t indexStart = UploadTransient(
-        indexData, static_cast<std::size_t>(indexCount) * indexSize, indexSize, &buffer);
-    BindVertexAttributes(layout, buffer, 0, vertexStride);
+    GLuint indexBuffer = 0;
+    const std::size_t indexStart =
+        UploadTransient(indexData, static_cast<std::size_t>(indexCount) * indexSize, indexSize,
+                        &indexBuffer, true);
     stream_.buffer.Set(nullptr);
     stream_.offset = stream_.stride = 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount),
-                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+    const GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    if (features_.Es()) {
+        // No base-vertex draws in WebGL 2: the attributes start at the first vertex instead.
+        BindVertexAttributes(layout, buffer, vertexStart, vertexStride);
+        if (EmulatesFill(mode)) {
+            DrawFilled(mode, WidenIndices(indexData, indexSize, indexCount, 0));
+            return D3D_OK;
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glDrawElements(mode, static_cast<GLsizei>(indexCount), indexType,
+                       reinterpret_cast<const void*>(indexStart));
+        return D3D_OK;
+    }
+    BindVertexAttributes(layout, buffer, 0, vertexStride);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), indexType,
                              reinterpret_cast<const void*>(indexStart),
                              static_cast<GLint>(vertexStart / vertexStride));
     return D3D_OK;
@@ -184,6 +277,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
+    if (EmulatesFill(mode)) {
+        DrawFilled(mode, SequentialIndices(startVertex, vertices));
+        return D3D_OK;
+    }
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
     return D3D_OK;
 }
@@ -226,6 +323,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     if (!Activate()) return D3DERR_DRIVERINTERNALERROR;
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
+    if (features_.Es())
+        return DrawIndexedWithoutBaseVertex(layout, mode, baseVertexIndex, startIndex, indexCount);
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Storage().Name());
     glDrawElementsBaseVertex(
@@ -233,5 +332,47 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
         reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize),
         baseVertexIndex);
+    return D3D_OK;
+}
+
+// WebGL 2 has no base-vertex draws. The attributes start at the base vertex instead; a base
+// before the stream's start cannot be expressed so, and draws from indices rebased here.
+HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
+                                             INT baseVertexIndex, UINT startIndex,
+                                             UINT indexCount) {
+    VertexBuffer* buffer = stream_.buffer.Get();
+    IndexBuffer* indices = indices_.Get();
+    const UINT indexSize = indices->IndexSize();
+    const std::int64_t base =
+        static_cast<std::int64_t>(stream_.offset) + std::int64_t{baseVertexIndex} * stream_.stride;
+    const BYTE* source =
+        indices->Storage().Bytes() + static_cast<std::size_t>(startIndex) * indexSize;
+    if (base >= 0) {
+        BindVertexAttributes(layout, buffer->Storage().Name(), static_cast<std::size_t>(base),
+                             stream_.stride);
+        if (EmulatesFill(mode)) {
+            DrawFilled(mode, WidenIndices(source, indexSize, indexCount, 0));
+            return D3D_OK;
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Storage().Name());
+        glDrawElements(
+            mode, static_cast<GLsizei>(indexCount),
+            indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize));
+        return D3D_OK;
+    }
+    const std::vector<std::uint32_t> rebased =
+        WidenIndices(source, indexSize, indexCount, baseVertexIndex);
+    BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
+    if (EmulatesFill(mode)) {
+        DrawFilled(mode, rebased);
+        return D3D_OK;
+    }
+    GLuint transient = 0;
+    const std::size_t start = UploadTransient(
+        rebased.data(), rebased.size() * sizeof(std::uint32_t), 4, &transient, true);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, transient);
+    glDrawElements(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(start));
     return D3D_OK;
 }

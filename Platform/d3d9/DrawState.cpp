@@ -146,17 +146,24 @@ GLenum StencilOperation(DWORD op) {
     }
 }
 
-GLenum AddressMode(DWORD mode) {
+// A border on ES clamps to the edge; the shader puts the border colour outside.
+GLenum AddressMode(DWORD mode, bool es) {
     switch (mode) {
         case D3DTADDRESS_MIRROR:
             return GL_MIRRORED_REPEAT;
         case D3DTADDRESS_CLAMP:
             return GL_CLAMP_TO_EDGE;
         case D3DTADDRESS_BORDER:
-            return GL_CLAMP_TO_BORDER;
+            return es ? GL_CLAMP_TO_EDGE : GL_CLAMP_TO_BORDER;
         default:
             return GL_REPEAT;
     }
+}
+
+float LodBias(const std::array<DWORD, D3DSAMP_TABLE_SIZE>& sampler) {
+    float bias;
+    std::memcpy(&bias, &sampler[D3DSAMP_MIPMAPLODBIAS], sizeof bias);
+    return std::isfinite(bias) ? bias : 0.0f;
 }
 
 GLenum MinFilter(DWORD min, DWORD mip) {
@@ -220,7 +227,10 @@ void Device::ApplyTarget() {
 void Device::ApplyViewport() {
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
-    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+    if (features_.Es())
+        glDepthRangef(viewport_.MinZ, viewport_.MaxZ);
+    else
+        glDepthRange(viewport_.MinZ, viewport_.MaxZ);
     dirty_ &= ~kDirtyViewport;
 }
 
@@ -267,10 +277,12 @@ void Device::ApplyRaster() {
             break;
     }
 
+    // ES has no polygon mode: the draws themselves turn triangles into lines or points there.
     const DWORD fill = rs[D3DRS_FILLMODE];
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
-                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
-                                                                 : GL_FILL);
+    if (!features_.Es())
+        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                         : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                     : GL_FILL);
 
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
@@ -301,16 +313,19 @@ void Device::ApplySamplers() {
             s[D3DSAMP_MAGFILTER] == D3DTEXF_POINT || s[D3DSAMP_MAGFILTER] == D3DTEXF_NONE
                 ? GL_NEAREST
                 : GL_LINEAR);
+        const bool es = features_.Es();
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S,
-                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSU])));
+                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSU], es)));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T,
-                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSV])));
-        float border[4];
-        CopyArgb(s[D3DSAMP_BORDERCOLOR], border);
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-        float bias;
-        std::memcpy(&bias, &s[D3DSAMP_MIPMAPLODBIAS], sizeof bias);
-        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::isfinite(bias) ? bias : 0.0f);
+                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSV], es)));
+        // ES has neither border colours nor a sampler's LOD bias: the generated shaders apply
+        // both from the constants there.
+        if (!es) {
+            float border[4];
+            CopyArgb(s[D3DSAMP_BORDERCOLOR], border);
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, LodBias(s));
+        }
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD,
                             static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
         glBindSampler(static_cast<GLuint>(stage), sampler);
@@ -371,6 +386,11 @@ PipelineDesc Device::DescribePipeline(const VertexLayout& layout) const {
             s.alphaArg[2] = tss[D3DTSS_ALPHAARG2] & 0x3Fu;
         }
         s.texCoordIndex = tss[D3DTSS_TEXCOORDINDEX] & 7u;
+        if (features_.Es()) {
+            const auto& samp = samplerStates_[static_cast<std::size_t>(stage)];
+            if (samp[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER) desc.borderMask |= 1u << (2 * stage);
+            if (samp[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER) desc.borderMask |= 2u << (2 * stage);
+        }
     }
     desc.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE;
     if (desc.alphaTest) desc.alphaFunc = rs[D3DRS_ALPHAFUNC] & 0xFu;
@@ -378,8 +398,10 @@ PipelineDesc Device::DescribePipeline(const VertexLayout& layout) const {
 }
 
 GLuint Device::CompileProgram(const PipelineDesc& desc) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, GenerateVertexShader(desc));
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, GenerateFragmentShader(desc));
+    const GLuint vertex =
+        CompileShader(GL_VERTEX_SHADER, GenerateVertexShader(desc, features_.dialect));
+    const GLuint fragment =
+        CompileShader(GL_FRAGMENT_SHADER, GenerateFragmentShader(desc, features_.dialect));
     GLuint program = 0;
     if (vertex && fragment) {
         program = glCreateProgram();
@@ -481,6 +503,11 @@ void Device::ApplyConstants() {
     c.misc[0] = material_.Power;
     c.misc[1] = static_cast<float>(renderStates_[D3DRS_ALPHAREF] & 0xFFu);
     c.misc[2] = c.misc[3] = 0.0f;
+    for (std::size_t stage = 0; stage < kShaderStages; ++stage) {
+        CopyArgb(samplerStates_[stage][D3DSAMP_BORDERCOLOR], c.borderColour[stage]);
+        c.lodBias[stage] = LodBias(samplerStates_[stage]);
+    }
+    c.lodBias[2] = c.lodBias[3] = 0.0f;
 
     ++constantsVersion_;
     dirty_ &= ~kDirtyConstants;
@@ -520,12 +547,14 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
     if (layout.pointSizeOffset >= 0)
         attribute(kAttribPointSize, 1, GL_FLOAT, false,
                   static_cast<std::size_t>(layout.pointSizeOffset));
-    // Vertex colours are B, G, R, A bytes in memory.
+    // Vertex colours are B, G, R, A bytes in memory; ES reads them in that order and its
+    // shaders turn them round.
+    const GLint colourSize = features_.Es() ? 4 : GL_BGRA;
     if (layout.diffuseOffset >= 0)
-        attribute(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, true,
+        attribute(kAttribDiffuse, colourSize, GL_UNSIGNED_BYTE, true,
                   static_cast<std::size_t>(layout.diffuseOffset));
     if (layout.specularOffset >= 0)
-        attribute(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, true,
+        attribute(kAttribSpecular, colourSize, GL_UNSIGNED_BYTE, true,
                   static_cast<std::size_t>(layout.specularOffset));
     for (UINT set = 0; set < layout.texCoordSets; ++set)
         attribute(kAttribTexCoord0 + set, static_cast<GLint>(layout.texCoordComponents[set]),
@@ -544,23 +573,29 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
 
 // Makes room for bytes (one draw's worth) without wrapping: when they do not fit, the buffer
 // starts over in fresh storage, leaving the old to the draws still reading it.
-void Device::ReserveTransient(std::size_t bytes) {
-    if (transientHead_ + bytes <= transientSize_) return;
-    while (bytes > transientSize_) transientSize_ *= 2;
-    glBindBuffer(GL_COPY_WRITE_BUFFER, transientBuffer_);
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(transientSize_), nullptr,
+void Device::ReserveTransient(std::size_t bytes, bool indices) {
+    TransientRing& ring = RingFor(indices);
+    if (ring.head + bytes <= ring.size) return;
+    while (bytes > ring.size) ring.size *= 2;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, ring.buffer);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(ring.size), nullptr,
                  GL_STREAM_DRAW);
-    transientHead_ = 0;
+    ring.head = 0;
 }
 
 std::size_t Device::UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
-                                    GLuint* buffer) {
-    ReserveTransient(bytes + alignment);
-    const std::size_t start = (transientHead_ + alignment - 1) / alignment * alignment;
-    glBindBuffer(GL_COPY_WRITE_BUFFER, transientBuffer_);
-    void* target = glMapBufferRange(
-        GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
-        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+                                    GLuint* buffer, bool indices) {
+    ReserveTransient(bytes + alignment, indices);
+    TransientRing& ring = RingFor(indices);
+    const std::size_t start = (ring.head + alignment - 1) / alignment * alignment;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, ring.buffer);
+    // WebGL 2 cannot map buffers: ES copies the data in.
+    void* target = features_.Es() ? nullptr
+                                   : glMapBufferRange(GL_COPY_WRITE_BUFFER,
+                                                      static_cast<GLintptr>(start),
+                                                      static_cast<GLsizeiptr>(bytes),
+                                                      GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                                          GL_MAP_INVALIDATE_RANGE_BIT);
     if (target) {
         std::memcpy(target, data, bytes);
         glUnmapBuffer(GL_COPY_WRITE_BUFFER);
@@ -568,7 +603,7 @@ std::size_t Device::UploadTransient(const void* data, std::size_t bytes, std::si
         glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(start),
                         static_cast<GLsizeiptr>(bytes), data);
     }
-    transientHead_ = start + bytes;
-    *buffer = transientBuffer_;
+    ring.head = start + bytes;
+    *buffer = ring.buffer;
     return start;
 }

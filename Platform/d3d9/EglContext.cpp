@@ -37,9 +37,22 @@ EGLDisplay SharedDisplay(std::string* error) {
     return display;
 }
 
-EGLConfig ChooseConfig(EGLDisplay display) {
+#ifndef EGL_OPENGL_ES3_BIT
+#define EGL_OPENGL_ES3_BIT 0x00000040
+#endif
+
+EGLenum ApiOf(GlDialect dialect) {
+    return dialect == GlDialect::Es ? EGL_OPENGL_ES_API : EGL_OPENGL_API;
+}
+
+void* LoadEglProc(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+EGLConfig ChooseConfig(EGLDisplay display, GlDialect dialect) {
+    const EGLint renderable = dialect == GlDialect::Es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT;
     const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_BIT, EGL_NONE};
+                                 renderable, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (eglChooseConfig(display, attributes, &config, 1, &count) && count > 0) return config;
@@ -48,19 +61,23 @@ EGLConfig ChooseConfig(EGLDisplay display) {
 
 class EglContext final : public GlContext {
 public:
-    EglContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
+    EglContext(GlDialect dialect, EGLDisplay display, EGLContext context)
+        : GlContext(dialect, LoadEglProc), display_(display), context_(context) {}
     ~EglContext() override {
+        // The current context EGL reports is the one of the API bound on this thread.
+        eglBindAPI(ApiOf(Dialect()));
         if (eglGetCurrentContext() == context_)
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (CurrentGlContext() == this) CurrentGlContext() = nullptr;
+        StoppedBeingCurrent();
         eglDestroyContext(display_, context_);
     }
 
     bool MakeCurrent() override {
         if (CurrentGlContext() == this) return true;
+        eglBindAPI(ApiOf(Dialect()));
         if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) != EGL_TRUE)
             return false;
-        CurrentGlContext() = this;
+        BecameCurrent();
         return true;
     }
     void SwapBuffers() override {}
@@ -75,34 +92,40 @@ private:
 
 }  // namespace
 
-GlContext*& CurrentGlContext() {
-    thread_local GlContext* current = nullptr;
-    return current;
+std::unique_ptr<GlContext> CreateEglContext(std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    GlDialect dialect = GlDialect::Core;
+    if (!RequestedGlDialect(&dialect, error)) return nullptr;
+    return CreateEglContext(dialect, error);
 }
 
-std::unique_ptr<GlContext> CreateEglContext(std::string* error) {
+std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
     EGLDisplay display = SharedDisplay(error);
     if (display == EGL_NO_DISPLAY) return nullptr;
-    if (!eglBindAPI(EGL_OPENGL_API)) {
-        *error = "EGL cannot bind the OpenGL API";
+    const bool es = dialect == GlDialect::Es;
+    if (!eglBindAPI(ApiOf(dialect))) {
+        *error = es ? "EGL cannot bind the OpenGL ES API" : "EGL cannot bind the OpenGL API";
         return nullptr;
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_MINOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                 EGL_NONE};
-    EGLContext context =
-        eglCreateContext(display, ChooseConfig(display), EGL_NO_CONTEXT, attributes);
+    const EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                     EGL_NONE};
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                   EGL_NONE};
+    EGLContext context = eglCreateContext(display, ChooseConfig(display, dialect), EGL_NO_CONTEXT,
+                                          es ? esAttributes : coreAttributes);
     if (context == EGL_NO_CONTEXT) {
-        *error = "no OpenGL 3.3 core context";
+        *error = es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context";
         return nullptr;
     }
-    auto result = std::make_unique<EglContext>(display, context);
+    auto result = std::make_unique<EglContext>(dialect, display, context);
     if (!result->MakeCurrent()) {
         *error = "eglMakeCurrent without a surface failed";
         return nullptr;

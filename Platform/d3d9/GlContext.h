@@ -5,11 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "Platform/d3d9/Gl.h"
+
 struct SDL_Window;
 
 class GlContext {
 public:
     virtual ~GlContext() = default;
+
+    // The OpenGL the context speaks; the device configures itself from it.
+    GlDialect Dialect() const { return dialect_; }
 
     // Makes the context current on the calling thread (cheap when it already is).
     virtual bool MakeCurrent() = 0;
@@ -20,15 +25,36 @@ public:
     // Size of the window's drawable area; 0 x 0 without a window.
     virtual void GetDrawableSize(int* width, int* height) = 0;
     virtual bool HasWindow() const = 0;
+
+protected:
+    // Fills the context's entry points (see Gl.h); loader may be null under Emscripten.
+    GlContext(GlDialect dialect, GlProcLoader loader)
+        : dialect_(dialect), table_(LoadGlTable(dialect, loader)) {}
+    // Every MakeCurrent that succeeded calls this: calls of this thread now reach this context.
+    void BecameCurrent();
+    // And every context that stops being current, or goes, calls this.
+    void StoppedBeingCurrent();
+
+private:
+    GlDialect dialect_;
+    GlTable table_;
 };
 
 // The context this layer last made current on the calling thread. Asking the window system
 // every call costs a system call, so the contexts remember it here instead.
 GlContext*& CurrentGlContext();
 
+// The dialect the environment asks for: HAVRENNA_GL unset, empty or "core" is OpenGL 3.3 core,
+// "es" OpenGL ES 3.0. Anything else is false with the reason in *error.
+bool RequestedGlDialect(GlDialect* dialect, std::string* error);
+const char* GlDialectName(GlDialect dialect);  // "core" or "es"
+
 // A context with no surface at all (EGL on the surfaceless platform). Null with a reason in
-// *error when EGL or a 3.3 core context is not available.
+// *error when EGL or a context of the dialect is not available. Without a dialect, the one the
+// environment asks for.
+std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* error);
 std::unique_ptr<GlContext> CreateEglContext(std::string* error);
 
 // A context on an SDL window that was created with SDL_WINDOW_OPENGL.
-std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, std::string* error);
+std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, GlDialect dialect,
+                                            std::string* error);

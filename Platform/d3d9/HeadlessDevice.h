@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/d3d9/GlDialect.h"
 #include "Platform/d3d9/d3d9.h"
 
 // Pixels read back from a surface: 32-bit A8R8G8B8 values, rows top-down (row 0 is the top of
@@ -22,8 +23,11 @@ struct ArgbImage {
 
 // Creates a device that draws into an offscreen back buffer of the given size and format
 // (D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8 or D3DFMT_R5G6B5), with a D16-or-better depth buffer.
+// The context speaks the dialect HAVRENNA_GL asks for, or the one given.
 HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
                              IDirect3DDevice9** device);
+HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
+                             GlDialect dialect, IDirect3DDevice9** device);
 
 // Reads the device's back buffer as it stands (drawn but not yet presented is fine).
 HRESULT ReadBackBuffer(IDirect3DDevice9* device, ArgbImage* image);

@@ -2,7 +2,20 @@
 
 #include <png.h>
 
+#include <cstring>
+
 #include "Platform/d3d9/Device.h"
+
+namespace {
+
+std::uint32_t RgbaBytesToArgb(std::uint32_t word) {
+    BYTE rgba[4];
+    std::memcpy(rgba, &word, sizeof rgba);
+    return std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 |
+           std::uint32_t{rgba[1]} << 8 | rgba[2];
+}
+
+}  // namespace
 
 HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     if (!surface || !image) return D3DERR_INVALIDCALL;
@@ -18,8 +31,14 @@ HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     image->pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);
     // Rows are stored top-down already; BGRA bytes are A8R8G8B8 words on this machine.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ours->ColourFramebuffer());
-    glReadPixels(0, 0, static_cast<GLsizei>(image->width), static_cast<GLsizei>(image->height),
-                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image->pixels.data());
+    const auto w = static_cast<GLsizei>(image->width), h = static_cast<GLsizei>(image->height);
+    if (device->Features().Es()) {
+        // ES reads R, G, B, A bytes.
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
+        for (std::uint32_t& pixel : image->pixels) pixel = RgbaBytesToArgb(pixel);
+    } else {
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image->pixels.data());
+    }
     device->InvalidateTarget();
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }

@@ -6,19 +6,23 @@ namespace {
 
 class SdlContext final : public GlContext {
 public:
-    SdlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    SdlContext(GlDialect dialect, SDL_Window* window, SDL_GLContext context)
+        : GlContext(dialect, SDL_GL_GetProcAddress), window_(window), context_(context) {}
     ~SdlContext() override {
         if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
-        if (CurrentGlContext() == this) CurrentGlContext() = nullptr;
+        StoppedBeingCurrent();
         SDL_GL_DeleteContext(context_);
     }
 
     bool MakeCurrent() override {
         if (CurrentGlContext() == this) return true;
         if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
-        CurrentGlContext() = this;
+        BecameCurrent();
         return true;
     }
+
+    // Creating the context made it current.
+    void TakeCurrent() { BecameCurrent(); }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
     void SetSwapInterval(int interval) override { SDL_GL_SetSwapInterval(interval); }
     void GetDrawableSize(int* width, int* height) override {
@@ -33,23 +37,27 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, std::string* error) {
+std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, GlDialect dialect,
+                                            std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
     if (!window) {
         *error = "no window";
         return nullptr;
     }
+    const bool es = dialect == GlDialect::Es;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        *error = SDL_GetError();
+        *error = std::string(es ? "no OpenGL ES 3.0 context on the window: "
+                                : "no OpenGL 3.3 core context on the window: ") +
+                 SDL_GetError();
         return nullptr;
     }
-    // Creating the context made it current.
-    auto result = std::make_unique<SdlContext>(window, context);
-    CurrentGlContext() = result.get();
+    auto result = std::make_unique<SdlContext>(dialect, window, context);
+    result->TakeCurrent();
     return result;
 }

@@ -26,7 +26,7 @@ private:
 // The constants arrive as one array of vectors (one upload per program and change); the names
 // below give its parts. Matrices are stored a row per vector, so GLSL sees each as its transpose
 // and M * v computes Direct3D's v * M.
-const char* kConstantsBlock = R"(uniform vec4 ff[51];
+const char* kConstantsBlock = R"(uniform vec4 ff[54];
 #define worldView(i) mat4(ff[(i) * 4], ff[(i) * 4 + 1], ff[(i) * 4 + 2], ff[(i) * 4 + 3])
 #define normalMatrix(i) mat4(ff[16 + (i) * 4], ff[17 + (i) * 4], ff[18 + (i) * 4], ff[19 + (i) * 4])
 #define projection mat4(ff[32], ff[33], ff[34], ff[35])
@@ -45,7 +45,17 @@ const char* kConstantsBlock = R"(uniform vec4 ff[51];
 #define pointSize ff[48]
 #define pointScale ff[49]
 #define misc ff[50]
+#define borderColour(i) ff[51 + (i)]
+#define lodBias ff[53]
 )";
+
+// ES wants the precision of floats stated; high everywhere, as desktop OpenGL computes.
+const char* Header(GlDialect dialect) {
+    return dialect == GlDialect::Es
+               ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                 "precision highp sampler2D;\n"
+               : "#version 330 core\n";
+}
 
 // The colour a lighting term takes: the material's or one of the vertex colours.
 std::string MaterialSource(const PipelineDesc& desc, DWORD source, const char* material) {
@@ -54,13 +64,20 @@ std::string MaterialSource(const PipelineDesc& desc, DWORD source, const char* m
     return material;
 }
 
-void WriteVertexInputs(std::ostringstream& out) {
+void WriteVertexInputs(std::ostringstream& out, GlDialect dialect) {
     out << "layout(location = " << kAttribPosition << ") in vec4 aPosition;\n"
         << "layout(location = " << kAttribBlendWeights << ") in vec4 aWeights;\n"
         << "layout(location = " << kAttribNormal << ") in vec3 aNormal;\n"
-        << "layout(location = " << kAttribPointSize << ") in float aPointSize;\n"
-        << "layout(location = " << kAttribDiffuse << ") in vec4 aDiffuse;\n"
-        << "layout(location = " << kAttribSpecular << ") in vec4 aSpecular;\n";
+        << "layout(location = " << kAttribPointSize << ") in float aPointSize;\n";
+    if (dialect == GlDialect::Es) {
+        // No BGRA vertex format in ES: the colours' bytes arrive in memory order.
+        out << "layout(location = " << kAttribDiffuse << ") in vec4 aDiffuseBgra;\n"
+            << "layout(location = " << kAttribSpecular << ") in vec4 aSpecularBgra;\n"
+            << "#define aDiffuse (aDiffuseBgra.bgra)\n#define aSpecular (aSpecularBgra.bgra)\n";
+    } else {
+        out << "layout(location = " << kAttribDiffuse << ") in vec4 aDiffuse;\n"
+            << "layout(location = " << kAttribSpecular << ") in vec4 aSpecular;\n";
+    }
     for (int set = 0; set < 8; ++set)
         out << "layout(location = " << kAttribTexCoord0 + set << ") in vec4 aTexCoord" << set
             << ";\n";
@@ -269,6 +286,25 @@ const char* AlphaComparison(DWORD func) {
 
 const char* Interpolation(const PipelineDesc& desc) { return desc.flatShading ? "flat " : ""; }
 
+// The stage's texel. On ES the sprite's origin is its upper left (row 0 is at the bottom of
+// the framebuffers here, so it is turned round), and the border and LOD bias are done here.
+void WriteTexel(std::ostringstream& out, const PipelineDesc& desc, int stage, GlDialect dialect) {
+    const bool es = dialect == GlDialect::Es;
+    const std::string n = std::to_string(stage);
+    std::string coord = "vTexCoord" + n + ".xy";
+    if (desc.pointSprite) coord = es ? "vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y)" : "gl_PointCoord";
+    out << "    vec2 uv" << n << " = " << coord << ";\n"
+        << "    vec4 texel" << n << " = texture(uTexture" << n << ", uv" << n
+        << (es ? ", lodBias[" + n + "]" : std::string()) << ");\n";
+    const DWORD border = desc.borderMask >> (2 * stage);
+    if (border & 1u)
+        out << "    if (uv" << n << ".x < 0.0 || uv" << n << ".x > 1.0) texel" << n
+            << " = borderColour(" << n << ");\n";
+    if (border & 2u)
+        out << "    if (uv" << n << ".y < 0.0 || uv" << n << ".y > 1.0) texel" << n
+            << " = borderColour(" << n << ");\n";
+}
+
 }  // namespace
 
 std::size_t ShaderKeyHash::operator()(const ShaderKey& key) const {
@@ -303,6 +339,7 @@ ShaderKey MakeShaderKey(const PipelineDesc& desc) {
     key.Put(desc.flatShading, 1);
     key.Put(desc.alphaTest, 1);
     key.Put(desc.alphaFunc, 4);
+    key.Put(desc.borderMask, 2 * kShaderStages);
     for (const StageDesc& stage : desc.stages) {
         key.Put(stage.colorOp, 5);
         for (DWORD arg : stage.colorArg) key.Put(arg, 6);
@@ -313,10 +350,10 @@ ShaderKey MakeShaderKey(const PipelineDesc& desc) {
     return key.Finish();
 }
 
-std::string GenerateVertexShader(const PipelineDesc& desc) {
+std::string GenerateVertexShader(const PipelineDesc& desc, GlDialect dialect) {
     std::ostringstream out;
-    out << "#version 330 core\n" << kConstantsBlock;
-    WriteVertexInputs(out);
+    out << Header(dialect) << kConstantsBlock;
+    WriteVertexInputs(out, dialect);
     const char* interpolation = Interpolation(desc);
     out << interpolation << "out vec4 vDiffuse;\n" << interpolation << "out vec4 vSpecular;\n";
     for (int stage = 0; stage < kShaderStages; ++stage)
@@ -336,9 +373,9 @@ std::string GenerateVertexShader(const PipelineDesc& desc) {
     return out.str();
 }
 
-std::string GenerateFragmentShader(const PipelineDesc& desc) {
+std::string GenerateFragmentShader(const PipelineDesc& desc, GlDialect dialect) {
     std::ostringstream out;
-    out << "#version 330 core\n" << kConstantsBlock;
+    out << Header(dialect) << kConstantsBlock;
     const char* interpolation = Interpolation(desc);
     out << interpolation << "in vec4 vDiffuse;\n" << interpolation << "in vec4 vSpecular;\n";
     for (int stage = 0; stage < kShaderStages; ++stage)
@@ -351,10 +388,7 @@ std::string GenerateFragmentShader(const PipelineDesc& desc) {
         const StageDesc& s = desc.stages[stage];
         if (s.colorOp == D3DTOP_DISABLE) break;
         if (UsesTexture(s)) {
-            const std::string coord =
-                desc.pointSprite ? "gl_PointCoord" : "vTexCoord" + std::to_string(stage) + ".xy";
-            out << "    vec4 texel" << stage << " = texture(uTexture" << stage << ", " << coord
-                << ");\n";
+            WriteTexel(out, desc, stage, dialect);
         } else {
             out << "    vec4 texel" << stage << " = vec4(1.0);\n";
         }

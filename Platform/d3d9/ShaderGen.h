@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/d3d9/Gl.h"
 #include "Platform/d3d9/d3d9.h"
 
 constexpr int kShaderStages = 2;  // texture stages the generated programs combine
@@ -49,6 +50,10 @@ struct PipelineDesc {
     StageDesc stages[kShaderStages];
     bool alphaTest = false;
     DWORD alphaFunc = D3DCMP_ALWAYS;
+
+    // Where the ES dialect's shader draws the border colour: bit 2 * stage for u, the next
+    // for v. Always 0 in the core dialect, whose samplers do it.
+    DWORD borderMask = 0;
 };
 
 struct ShaderKey {
@@ -82,10 +87,17 @@ struct FixedFunctionConstants {
     float pointSize[4];   // size, minimum, maximum, viewport height
     float pointScale[4];  // A, B, C
     float misc[4];        // material power, alpha reference (0..255)
+    // Where OpenGL ES lacks sampler state, its shaders take it from here.
+    float borderColour[kShaderStages][4];
+    float lodBias[4];  // per stage
 };
 constexpr int kConstantVectors =
     static_cast<int>(sizeof(FixedFunctionConstants) / (4 * sizeof(float)));
-static_assert(kConstantVectors == 51, "the generated shaders declare 51 constant vectors");
+static_assert(kConstantVectors == 54, "the generated shaders declare 54 constant vectors");
 
-std::string GenerateVertexShader(const PipelineDesc& desc);
-std::string GenerateFragmentShader(const PipelineDesc& desc);
+// The shaders in the dialect's GLSL: 3.30 core, or 3.00 ES with what ES lacks done in the
+// shader (vertex colours arrive as B, G, R, A bytes, the sprite's origin is the upper left,
+// border colours and LOD bias come from the constants).
+std::string GenerateVertexShader(const PipelineDesc& desc, GlDialect dialect = GlDialect::Core);
+std::string GenerateFragmentShader(const PipelineDesc& desc,
+                                   GlDialect dialect = GlDialect::Core);

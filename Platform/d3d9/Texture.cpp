@@ -97,7 +97,10 @@ HRESULT Texture::Allocate(UINT width, UINT height, UINT levels, bool deviceOwned
     glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
-    if (format_->opaque) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    // WebGL 2 has no swizzles; the ES internal formats of opaque formats have no alpha (or a
+    // set alpha bit) anyway.
+    const bool es = device_->Features().Es();
+    if (format_->opaque && !es) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
 
     const bool decodeOnCpu = format_->compressed && !device_->Features().s3tc;
     levels_.resize(count);
@@ -111,7 +114,9 @@ HRESULT Texture::Allocate(UINT width, UINT height, UINT levels, bool deviceOwned
             deviceOwned ? static_cast<IUnknown*>(device_) : static_cast<IUnknown*>(this);
         l.surface = std::make_unique<Surface>(this, level, owner, this);
         const auto gw = static_cast<GLsizei>(w), gh = static_cast<GLsizei>(h);
-        if (format_->compressed && !decodeOnCpu)
+        if (es && !(format_->compressed && !decodeOnCpu))
+            SendEsLevel(level, true);
+        else if (format_->compressed && !decodeOnCpu)
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
                                    format_->internalFormat, gw, gh, 0,
                                    static_cast<GLsizei>(l.bytes.size()), l.bytes.data());
@@ -184,7 +189,9 @@ void Texture::UploadLevel(UINT level) {
     const Level& l = levels_[level];
     const auto gw = static_cast<GLsizei>(l.width), gh = static_cast<GLsizei>(l.height);
     glBindTexture(GL_TEXTURE_2D, name_);
-    if (!format_->compressed) {
+    if (device_->Features().Es() && !(format_->compressed && device_->Features().s3tc)) {
+        SendEsLevel(level, false);
+    } else if (!format_->compressed) {
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, gw, gh,
                         format_->uploadFormat, format_->uploadType, l.bytes.data());
     } else if (device_->Features().s3tc) {
@@ -198,4 +205,35 @@ void Texture::UploadLevel(UINT level) {
                         GL_UNSIGNED_BYTE, texels.data());
     }
     device_->InvalidateTextures();
+}
+
+// ES takes no BGRA and packs 16-bit texels the other way round: the level's texels are
+// repacked (compressed ones decoded first) and then allocated or replaced. A render target has
+// no texels to send.
+void Texture::SendEsLevel(UINT level, bool allocate) {
+    const Level& l = levels_[level];
+    const EsStorage& storage = format_->es;
+    const auto gw = static_cast<GLsizei>(l.width), gh = static_cast<GLsizei>(l.height);
+    std::vector<BYTE> texels;
+    if (!l.bytes.empty()) {
+        const std::size_t count = static_cast<std::size_t>(l.width) * l.height;
+        if (format_->compressed) {
+            // Compressed storage starts out without texels, as it does on the core path.
+            if (!allocate) {
+                const std::vector<std::uint32_t> decoded =
+                    DecodeDxt(format_->format, l.bytes.data(), l.width, l.height);
+                texels = RepackForEs(storage, reinterpret_cast<const BYTE*>(decoded.data()), count);
+            }
+        } else {
+            texels = RepackForEs(storage, l.bytes.data(), count);
+        }
+    }
+    const void* data = texels.empty() ? nullptr : texels.data();
+    if (allocate)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
+                     static_cast<GLint>(storage.internalFormat), gw, gh, 0, storage.uploadFormat,
+                     storage.uploadType, data);
+    else if (data)
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, gw, gh,
+                        storage.uploadFormat, storage.uploadType, data);
 }

@@ -796,8 +796,23 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) = 0;
 };
 
+// What the adapter is. Here the driver is the OpenGL version string of the device made last
+// (of a probe before any), the description the OpenGL renderer.
+struct D3DADAPTER_IDENTIFIER9 {
+    char Driver[512];
+    char Description[512];
+    char DeviceName[32];
+    DWORD VendorId;
+    DWORD DeviceId;
+    DWORD SubSysId;
+    DWORD Revision;
+    DWORD WHQLLevel;
+};
+
 struct IDirect3D9 : IUnknown {
     virtual UINT GetAdapterCount() = 0;
+    virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags,
+                                         D3DADAPTER_IDENTIFIER9* identifier) = 0;
     virtual UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
     virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode,
                                      D3DDISPLAYMODE* displayMode) = 0;

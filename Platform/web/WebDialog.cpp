@@ -47,7 +47,6 @@ int g_pressed = 0;
 
 // Control handles are the session's control ids, offset so that none is null.
 HWND ControlHandle(int id) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(id) + 0x10000); }
-int ControlId(HWND handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle) - 0x10000); }
 HWND DialogHandle() { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(1)); }
 
 Control* Find(HWND dialog, int id) {

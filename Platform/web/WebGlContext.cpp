@@ -6,9 +6,10 @@ namespace {
 
 class WebGlContext final : public GlContext {
 public:
-    explicit WebGlContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle) : m_handle(handle) {}
+    // WebGL 2 is OpenGL ES 3.0; its entry points are linked in, so no loader is needed.
+    explicit WebGlContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle) : GlContext(GlDialect::Es, nullptr), m_handle(handle) {}
     ~WebGlContext() override {
-        if (CurrentGlContext() == this) CurrentGlContext() = nullptr;
+        StoppedBeingCurrent();
         emscripten_webgl_destroy_context(m_handle);
     }
     WebGlContext(const WebGlContext&) = delete;
@@ -17,7 +18,7 @@ public:
     bool MakeCurrent() override {
         if (CurrentGlContext() == this) return true;
         if (emscripten_webgl_make_context_current(m_handle) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-        CurrentGlContext() = this;
+        BecameCurrent();
         return true;
     }
     // The browser shows the canvas once the frame's callback has returned.

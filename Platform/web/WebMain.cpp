@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,16 @@ void TakeArguments(const char* lines) {
     SetProgramArguments(static_cast<int>(g_run.argumentPointers.size()), g_run.argumentPointers.data());
 }
 
-// The program's start for a run: command line, log and version check.
+// The program's start for a run: command line, log and version check. A show played again
+// starts as the program would start afresh: the level of the show before goes with all it
+// made (the native program lets it go at its exit).
 int BeginRun(const char* argumentLines) {
+    static bool ranBefore = false;
+    if (ranBefore) {
+        std::destroy_at(&g_level);
+        std::construct_at(&g_level);
+    }
+    ranBefore = true;
     g_quit = 0;
     g_solid_fill = 1;
     g_run = Run{};

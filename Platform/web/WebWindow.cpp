@@ -120,8 +120,9 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 
 const char* GetWindowTitle(HWND window) { return IsWindow(window) ? window->title.c_str() : ""; }
 
-// The page's canvas has no SDL window; the graphics layer asks the page for its context.
-SDL_Window* GetSdlWindow(HWND) { return nullptr; }
+// The page's canvas stands where the native window's SDL window would; the graphics layer
+// only hands it back to make its context (see WebDisplay.cpp).
+SDL_Window* GetSdlWindow(HWND window) { return IsWindow(window) ? reinterpret_cast<SDL_Window*>(window) : nullptr; }
 
 HWND FirstWindow() { return g_windows.empty() ? nullptr : g_windows.front().get(); }
 

@@ -137,6 +137,10 @@ public:
 
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags,
+                                 D3DADAPTER_IDENTIFIER9* identifier) override {
+        return m_real->GetAdapterIdentifier(adapter, flags, identifier);
+    }
 
     HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                             D3DFORMAT backBufferFormat, BOOL windowed) override {

@@ -286,6 +286,7 @@
     $('message').textContent = '';
     lastMessage = '';
     tellChoices(button);
+    Module._havrenna_canvas_options(document.querySelector('[data-control="1008"]').checked ? 1 : 0, 0);
     state = 'loading';
     let status;
     try {
@@ -349,7 +350,8 @@
 
   function showPicture() {
     const size = Module._malloc(4);
-    const block = Module._havrenna_store_item(10, 0, 137, 0, size);
+    const block = Module.ccall('havrenna_store_item', 'number', ['number', 'string', 'number', 'string', 'number'],
+                               [0, 'BINARY', 137, '', size]);
     const length = Module.HEAP32[size >> 2];
     Module._free(size);
     if (!block) return;
@@ -381,7 +383,12 @@
         havrennaPage: page,
         noExitRuntime: true,
         print: (text) => console.log(text),
-        printErr: (text) => console.log(text),
+        // Standard error carries the log of -d and the reason a named file was refused
+        // ("broken.bsp: not an IBSP level"): the latter is shown on the page as well.
+        printErr: (text) => {
+          console.log(text);
+          if (namedFiles().some(({ name }) => text.startsWith(name + ': '))) showMessage(text);
+        },
         onRuntimeInitialized: resolve,
         onAbort: (what) => reject(new Error('The program stopped: ' + what)),
         instantiateWasm(imports, receive) {
@@ -439,6 +446,7 @@
     if (still) {
       state = 'playing';
       const [width, height] = plan.size;
+      Module._havrenna_canvas_options(0, 1);
       const status = Module.ccall('havrenna_still', 'number', ['string', 'number', 'number', 'number'],
                                   [programArguments(), plan.at, width, height]);
       if (status !== -1) page.showEnded(status);

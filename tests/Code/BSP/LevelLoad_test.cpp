@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Code/BSP/LevelPlatform.h"
+#include "Code/BSP/qxLoaderBar.h"
 #include "Code/BSP/qx_Bsp.h"
 #include "Content/Art/Encode.h"
 #include "Platform/d3d9/HeadlessDevice.h"
@@ -89,6 +90,13 @@ protected:
     };
 
     bool Load(const BspFixture& fixture, float gamma, Files files = {}) {
+        files = Prepare(fixture, files);
+        return m_level->LoadBSP(files.level.c_str(), files.music.empty() ? nullptr : files.music.c_str(),
+                                files.beats.c_str(), files.camera.c_str(), files.butterfly.c_str(), gamma);
+    }
+
+    // Writes the good files, names them where `files` names none and makes the level afresh.
+    Files Prepare(const BspFixture& fixture, Files files) {
         const auto bytes = fixture.Bytes();
         const std::string level = m_dir.write("level.bsp", std::string(bytes.begin(), bytes.end()));
         const std::string beats = m_dir.write("beats.txt", "1000 0 1");
@@ -101,8 +109,20 @@ protected:
         files.camera = either(files.camera, path);
         files.butterfly = either(files.butterfly, path);
         m_level = std::make_unique<QX_BSP>();
-        return m_level->LoadBSP(files.level.c_str(), files.music.empty() ? nullptr : files.music.c_str(),
-                                files.beats.c_str(), files.camera.c_str(), files.butterfly.c_str(), gamma);
+        return files;
+    }
+
+    // Runs the load a step at a time, as the browser does between its frames; the bar's
+    // progress after each step, and how the last step ended.
+    LoadProgress LoadInSteps(const Files& files, qxLoaderBar& bar, std::vector<float>& progress) {
+        m_level->BeginLoad(files.level.c_str(), nullptr, files.beats.c_str(), files.camera.c_str(),
+                           files.butterfly.c_str(), 1.0f);
+        LoadProgress step = LoadProgress::Pending;
+        for (int i = 0; i < 1000 && step == LoadProgress::Pending; ++i) {
+            step = m_level->LoadStep();
+            progress.push_back(bar.progress);
+        }
+        return step;
     }
 
     TempDir m_dir{true};
@@ -158,6 +178,36 @@ TEST_F(LevelOnDevice, TexturesComeFromBesideTheLevelOrTheSubstitute) {
     EXPECT_TRUE(Near(FirstTexel(m_level->m_textures[1]), 0x2040C0));  // no image: the substitute
     EXPECT_TRUE(
         Near(FirstTexel(m_level->m_textures[2]), 0x2040C0));  // outside the folder: never opened
+}
+
+// Drawn between steps, the bar must move in its single steps: a step that moved it twice would
+// skip a picture, one that loaded everything at once would freeze the page. The steps end
+// once, in the state a whole LoadBSP leaves; a damaged level ends at its own step.
+TEST_F(LevelOnDevice, LoadingInStepsMovesTheBarOneStepAtMostEachTime) {
+    qxLoaderBar bar;
+    ASSERT_EQ(bar.Init(), S_OK);
+    std::vector<float> progress;
+    ASSERT_EQ(LoadInSteps(Prepare(BspFixture::TwoRooms(), {}), bar, progress), LoadProgress::Done);
+    constexpr float kStep = 1.0f / 28.0f;
+    float before = 0.0f;
+    int moves = 0;
+    for (float after : progress) {
+        EXPECT_LE(after - before, kStep * 1.01f);
+        if (after > before) ++moves;
+        before = after;
+    }
+    EXPECT_GE(moves, 4) << "music, level, surfaces and camera each move the bar";
+    EXPECT_GT(progress.size(), static_cast<std::size_t>(moves)) << "some steps only prepare";
+    EXPECT_EQ(m_level->m_nLightmaps, 2);
+    EXPECT_EQ(m_level->LoadStep(), LoadProgress::Failed) << "nothing is left to load";
+
+    progress.clear();
+    Files files = Prepare(BspFixture::TwoRooms(), {});
+    files.level = m_dir.write("damaged.bsp", "IBSP and nothing more");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadInSteps(files, bar, progress), LoadProgress::Failed);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(progress.size(), 2u) << "music, then the level's check fails";
 }
 
 TEST_F(LevelOnDevice, DestroyTwiceReleasesEverythingOnce) {
