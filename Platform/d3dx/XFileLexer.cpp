@@ -1,7 +1,10 @@
 #include "Platform/d3dx/XFileLexer.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <string>
 
 namespace xfile {
 namespace {
@@ -99,9 +102,13 @@ bool Lexer::readTextNumber(Token& token) {
     const char* first = begin + (at(0) == '+' ? 1 : 0);
     const char* last = begin + length;
     if (isFloat) {
-        double value = 0;
-        const auto result = std::from_chars(first, last, value);
-        if (result.ec != std::errc() || result.ptr != last) return fail("malformed number");
+        // strtod on a copy of the scanned digits: not every C++ library has the floating-point
+        // from_chars (the browser build's does not). Out of range is malformed, as it was there.
+        const std::string text(first, last);
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(text.c_str(), &end);
+        if (errno == ERANGE || end != text.c_str() + text.size()) return fail("malformed number");
         token.kind = TokenKind::Float;
         token.number = value;
     } else {

@@ -43,8 +43,10 @@
 
   function fail(reason) {
     state = 'failed';
-    showMessage(reason);
-    console.error(reason);
+    if (reason !== lastMessage) {
+      showMessage(reason);
+      console.error(reason);
+    }
     $('loading').hidden = true;
     if (still && !stillTitleSet) {
       stillTitleSet = true;
