@@ -10,10 +10,12 @@ DESTDIR    ?=
 
 WEB        ?= build-web
 WEB_WORK   ?= build-wasm
+WEB_PORT   ?= 8080
 # Debian's Emscripten finds its JavaScript modules here.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web install package clean
+.PHONY: web-run web-test web-bench
 
 all: build
 
@@ -80,5 +82,21 @@ web: build
 	  -DHAVRENNA_WEB_OUTPUT=$(abspath $(WEB)) $(CMAKE_ARGS)
 	$(WEB_ENV) cmake --build $(WEB_WORK)/cmake -j $(JOBS)
 
+# Serves the browser version (built by `make web`) on this machine and prints its address.
+web-run: web
+	@node Tools/web/serve.mjs $(WEB) $(WEB_PORT)
+
+# The browser version in headless Chromium against the native program: stills of the same
+# moments, the live page, damaged and missing files. Pictures that differ go to build-web-test/.
+web-test: build web
+	@scripts/install-deps --web-test
+	cd tests/web && BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) \
+	  node --test --test-reporter=spec --test-timeout=600000 serve.test.mjs show.test.mjs
+
+# Frame time, start-up and transfer size of the browser version against the native program.
+web-bench: build web
+	@scripts/install-deps --web-test
+	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/web-bench.mjs
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test

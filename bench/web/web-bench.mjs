@@ -1,0 +1,159 @@
+// The browser version's costs against the native program's, measured in one run on this
+// machine: frame time over a stretch of the show at 640x480 (headless Chromium drawing with
+// SwiftShader against the native headless device), time from page load to the first frame of
+// the show against the native start-up, and what a visitor downloads against the native
+// executable. The machine is shared and noisy: read the ratios first.
+import { execFile } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { gzipSync } from 'node:zlib';
+
+import { startServer } from '../../Tools/web/serve.mjs';
+import { launchBrowser, openPage, waitInPage } from '../../tests/web/browser.mjs';
+import { NATIVE_DIR, WEB_DIR } from '../../tests/web/paths.mjs';
+
+const run = promisify(execFile);
+const RUNS = 3;
+const STRETCH_MS = 10_000; // wall time over which the browser's frames are timed
+const SIZE = { width: 640, height: 480 };
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mb = (bytes) => bytes / (1024 * 1024);
+
+// Every file of the browser version, as sent and gzip-compressed, against the native
+// executable as built (with its debug information) and stripped, as it would ship.
+async function transferSizes() {
+  let raw = 0;
+  let gzip = 0;
+  for (const name of readdirSync(WEB_DIR)) {
+    const path = join(WEB_DIR, name);
+    if (!statSync(path).isFile()) continue;
+    const bytes = readFileSync(path);
+    raw += bytes.length;
+    gzip += gzipSync(bytes, { level: 9 }).length;
+  }
+  const folder = mkdtempSync(join(tmpdir(), 'havrenna-bench-'));
+  try {
+    const stripped = join(folder, 'havrenna');
+    await run('strip', ['-o', stripped, join(NATIVE_DIR, 'havrenna')]);
+    const native = readFileSync(stripped);
+    return {
+      raw,
+      gzip,
+      built: statSync(join(NATIVE_DIR, 'havrenna')).size,
+      native: native.length,
+      nativeGzip: gzipSync(native, { level: 9 }).length,
+    };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// One visit: the page loads to its form, "Start Demo" is pressed, and the page's frames are
+// timed from inside it for STRETCH_MS once the show plays.
+async function browserRun(browser, url) {
+  const { page, problems } = await openPage(browser, { width: 1024, height: 768 });
+  try {
+    await page.goto(url, { timeout: 120_000 });
+    await page.waitForSelector('#start', { visible: true, timeout: 120_000 });
+    const formMs = await page.evaluate(() => performance.now());
+    await page.select('#resolution', `${SIZE.width}x${SIZE.height}`);
+    await page.click('#start');
+    const clickedMs = await page.evaluate(() => performance.now());
+    const firstFrameMs = await waitInPage(
+      page,
+      () => {
+        const s = window.havrennaStatus();
+        return s.state === 'failed' ? `failed: ${s.message}` : s.state === 'playing' && s.showTimeMs > 0 && performance.now();
+      },
+      { timeoutMs: 180_000, what: 'the first frame of the show' },
+    );
+    if (typeof firstFrameMs === 'string') throw new Error(firstFrameMs);
+    const frames = await page.evaluate(
+      (stretchMs) =>
+        new Promise((resolve) => {
+          const intervals = [];
+          const startShow = window.havrennaStatus().showTimeMs;
+          const start = performance.now();
+          let last = start;
+          const step = (now) => {
+            intervals.push(now - last);
+            last = now;
+            if (now - start < stretchMs) requestAnimationFrame(step);
+            else resolve({ intervals: intervals.slice(1), fromMs: startShow, toMs: window.havrennaStatus().showTimeMs });
+          };
+          requestAnimationFrame(step);
+        }),
+      STRETCH_MS,
+    );
+    if (problems.length) console.log(`  page problems: ${problems.join('; ')}`);
+    return { loadMs: formMs + (firstFrameMs - clickedMs), formMs, frameMs: median(frames.intervals), ...frames };
+  } finally {
+    await page.close();
+  }
+}
+
+async function nativeRun(fromS, toS) {
+  const { stdout } = await run(join(NATIVE_DIR, 'bench', 'Tools', 'ShowPace', 'show_pace'), [`${SIZE.width}x${SIZE.height}`, String(fromS), String(toS)], {
+    timeout: 300_000,
+    env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
+  });
+  const figures = Object.fromEntries(stdout.trim().split('\n').map((line) => line.split(' ')).map(([k, v]) => [k, Number(v)]));
+  return { startupMs: figures.startup_ms, frameMs: figures.frame_ms };
+}
+
+function row(what, value, unit, note = '') {
+  console.log(`  ${what.padEnd(58)} ${value.toFixed(2).padStart(10)} ${unit.padEnd(4)} ${note}`);
+}
+
+async function main() {
+  const server = await startServer({ roots: [WEB_DIR] });
+  const browser = await launchBrowser();
+  const web = [];
+  const native = [];
+  try {
+    for (let i = 0; i < RUNS; ++i) {
+      const visit = await browserRun(browser, `${server.url}havrenna.html`);
+      web.push(visit);
+      // The same stretch of the show, natively.
+      native.push(await nativeRun(visit.fromMs / 1000, visit.toMs / 1000));
+      console.log(
+        `run ${i + 1}: browser ${visit.frameMs.toFixed(1)} ms a frame over show ${(visit.fromMs / 1000).toFixed(1)}-${(visit.toMs / 1000).toFixed(1)} s, ` +
+          `native ${native[i].frameMs.toFixed(1)} ms; first frame ${visit.loadMs.toFixed(0)} ms after page load, native start-up ${native[i].startupMs.toFixed(0)} ms`,
+      );
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  const webFrame = median(web.map((v) => v.frameMs));
+  const nativeFrame = median(native.map((v) => v.frameMs));
+  const webLoad = median(web.map((v) => v.loadMs));
+  const webForm = median(web.map((v) => v.formMs));
+  const nativeStart = median(native.map((v) => v.startupMs));
+  const size = await transferSizes();
+
+  console.log(`\nThe browser version against the native program (${SIZE.width}x${SIZE.height}, medians of ${RUNS} runs)\n`);
+  console.log('Ratios');
+  row('frame time, browser / native', webFrame / nativeFrame, 'x', '(aim <= 2)');
+  row('page load to first frame / native start-up', webLoad / nativeStart, 'x');
+  row('transfer size / native executable (stripped)', size.raw / size.native, 'x', '(aim <= 1.1)');
+  row('transfer size gzip-compressed / native executable (stripped)', size.gzip / size.native, 'x');
+  row('transfer size / native executable as built', size.raw / size.built, 'x', '(with its debug information)');
+  console.log('\nFigures');
+  row('browser frame (Chromium + SwiftShader, rAF interval)', webFrame, 'ms', '(never below the display cap of 16.7 ms)');
+  row('native headless frame (llvmpipe, drawn and read back)', nativeFrame, 'ms');
+  row('page load to first frame of the show', webLoad, 'ms', `(of it, to the form: ${webForm.toFixed(0)} ms)`);
+  row('native start-up to first frame', nativeStart, 'ms');
+  row(`transfer size (${WEB_DIR.split('/').pop()}/, every file)`, mb(size.raw), 'MB');
+  row('transfer size gzip-compressed', mb(size.gzip), 'MB');
+  row('native executable havrenna, stripped', mb(size.native), 'MB', `(gzip-compressed ${mb(size.nativeGzip).toFixed(2)} MB)`);
+  row('native executable havrenna as built', mb(size.built), 'MB');
+}
+
+main().catch((error) => {
+  console.error(`web-bench: ${error.message}`);
+  process.exit(1);
+});
