@@ -1,5 +1,6 @@
 #include "Platform/d3d9/Device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/d3d9/Caps.h"
@@ -74,7 +75,7 @@ Device::~Device() {
     glDeleteBuffers(1, &transient_.buffer);
     glDeleteBuffers(1, &transientIndices_.buffer);
     glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteRenderbuffers(1, &depthStencil_);
+    DestroyDepthStencils();
     DestroyMultisampleTarget();
     DestroyScaledFrame();
     context_.reset();
@@ -113,6 +114,7 @@ void Device::DetectFeatures() { features_ = DetectGlFeatures(context_->Dialect()
 HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
     if (!Activate()) return D3DERR_NOTAVAILABLE;
     DetectFeatures();
+    DiscardPendingGlErrors();
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &transient_.buffer);
@@ -181,9 +183,7 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     if (FAILED(hr)) return hr;
     renderTarget_.Set(backBuffer_->LevelSurface(0));
 
-    glDeleteRenderbuffers(1, &depthStencil_);
-    depthStencil_ = 0;
-    depthWidth_ = depthHeight_ = 0;
+    DestroyDepthStencils();
     hasDepthStencil_ = adjusted.EnableAutoDepthStencil != FALSE;
     depthFormat_ = DepthFormatOf(adjusted.AutoDepthStencilFormat);
     if (hasDepthStencil_ &&
@@ -202,28 +202,48 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     return D3D_OK;
 }
 
-// The one depth-stencil buffer serves every render target; it grows when a target outgrows it.
+// Direct3D shares one depth-stencil buffer among all render targets, each drawing into its
+// upper left part. Core does the same and grows the buffer when a target outgrows it. ES gives
+// each size of target a buffer of its own (WebGL 2 takes no framebuffer whose attachments
+// differ in size): targets of one size share their depth as before, while depth drawn into a
+// target of another size is not seen, which a caller that clears depth after switching to a
+// target (as Direct3D callers do) cannot tell apart.
 bool Device::EnsureDepthStencil(UINT width, UINT height) {
-    if (!hasDepthStencil_) return true;
-    if (depthStencil_ && width <= depthWidth_ && height <= depthHeight_) return true;
-    const UINT newWidth = width > depthWidth_ ? width : depthWidth_;
-    const UINT newHeight = height > depthHeight_ ? height : depthHeight_;
-    GLuint renderbuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    if (!hasDepthStencil_ || DepthStencilFor(width, height)) return true;
+    DepthStencilBuffer made{0, width, height, depthGeneration_ + 1};
+    if (!features_.Es() && !depthStencils_.empty()) {
+        made.width = std::max(width, depthStencils_.front().width);
+        made.height = std::max(height, depthStencils_.front().height);
+    }
+    DiscardPendingGlErrors();
+    glGenRenderbuffers(1, &made.name);
+    glBindRenderbuffer(GL_RENDERBUFFER, made.name);
     glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_.internalFormat,
-                          static_cast<GLsizei>(newWidth), static_cast<GLsizei>(newHeight));
+                          static_cast<GLsizei>(made.width), static_cast<GLsizei>(made.height));
     if (glGetError() != GL_NO_ERROR) {
-        glDeleteRenderbuffers(1, &renderbuffer);
+        glDeleteRenderbuffers(1, &made.name);
         return false;
     }
-    glDeleteRenderbuffers(1, &depthStencil_);
-    depthStencil_ = renderbuffer;
-    ++depthGeneration_;
-    depthWidth_ = newWidth;
-    depthHeight_ = newHeight;
+    if (!features_.Es()) DestroyDepthStencils();
+    depthStencils_.push_back(made);
+    depthGeneration_ = made.generation;
     dirty_ |= kDirtyTarget;
     return true;
+}
+
+const Device::DepthStencilBuffer* Device::DepthStencilFor(UINT width, UINT height) const {
+    for (const DepthStencilBuffer& buffer : depthStencils_) {
+        const bool fits = features_.Es() ? buffer.width == width && buffer.height == height
+                                         : buffer.width >= width && buffer.height >= height;
+        if (fits) return &buffer;
+    }
+    return nullptr;
+}
+
+void Device::DestroyDepthStencils() {
+    for (const DepthStencilBuffer& buffer : depthStencils_) glDeleteRenderbuffers(1, &buffer.name);
+    depthStencils_.clear();
+    dirty_ |= kDirtyTarget;
 }
 
 // The state a new or reset device starts from.
@@ -403,6 +423,7 @@ GLuint Device::ScaledFrame(int width, int height, GLenum internalFormat) {
     if (scaledFramebuffer_ && width == scaledWidth_ && height == scaledHeight_)
         return scaledFramebuffer_;
     DestroyScaledFrame();
+    DiscardPendingGlErrors();
     glGenRenderbuffers(1, &scaledColour_);
     glBindRenderbuffer(GL_RENDERBUFFER, scaledColour_);
     glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);

@@ -183,7 +183,17 @@ private:
     HRESULT CreateSwapChain(const D3DPRESENT_PARAMETERS& params);
     void DetectFeatures();
     void ResetState();
+    // A depth-stencil buffer a target of width x height can draw with, made when there is none.
     bool EnsureDepthStencil(UINT width, UINT height);
+    struct DepthStencilBuffer {
+        GLuint name = 0;
+        UINT width = 0;
+        UINT height = 0;
+        unsigned generation = 0;  // counts the buffers made, as a new one may reuse a name
+    };
+    // The buffer a target of width x height draws with; null when none fits.
+    const DepthStencilBuffer* DepthStencilFor(UINT width, UINT height) const;
+    void DestroyDepthStencils();
     // Multisampling (Multisample.cpp).
     HRESULT CreateMultisampleTarget(const FormatInfo& format, UINT width, UINT height, DWORD type);
     void DestroyMultisampleTarget();
@@ -240,9 +250,9 @@ private:
     // Targets.
     Texture* backBuffer_ = nullptr;  // owned, its surface counts on the device
     Binding<Surface> renderTarget_;
-    GLuint depthStencil_ = 0;
-    UINT depthWidth_ = 0;
-    UINT depthHeight_ = 0;
+    // Core: one buffer at least as large as every target. WebGL 2 takes no framebuffer whose
+    // attachments differ in size, so ES keeps one buffer for each size of target.
+    std::vector<DepthStencilBuffer> depthStencils_;
     unsigned depthGeneration_ = 0;
     // The back buffer's multisampled stand-in and its own depth buffer, when multisampling.
     GLuint multisampleFramebuffer_ = 0;

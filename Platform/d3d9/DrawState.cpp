@@ -217,10 +217,12 @@ void Device::ApplyTarget() {
     Surface* target = renderTarget_.Get();
     if (multisampleFramebuffer_ && target == BackBuffer())
         glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
+    else if (const DepthStencilBuffer* depth =
+                 hasDepthStencil_ ? DepthStencilFor(target->Width(), target->Height()) : nullptr)
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer(depth->name, depth->generation,
+                                                              depthFormat_.hasStencil));
     else
-        glBindFramebuffer(GL_FRAMEBUFFER,
-                          target->Framebuffer(hasDepthStencil_ ? depthStencil_ : 0,
-                                              depthGeneration_, depthFormat_.hasStencil));
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer(0, 0));
     dirty_ &= ~kDirtyTarget;
 }
 

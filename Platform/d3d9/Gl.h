@@ -106,9 +106,11 @@ typedef void (*PFNGLPROVOKINGVERTEXPROC)(GLenum mode);
     X(GenerateMipmap, GENERATEMIPMAP) \
     X(GetError, GETERROR) \
     X(GetFloatv, GETFLOATV) \
+    X(GetFramebufferAttachmentParameteriv, GETFRAMEBUFFERATTACHMENTPARAMETERIV) \
     X(GetIntegerv, GETINTEGERV) \
     X(GetProgramInfoLog, GETPROGRAMINFOLOG) \
     X(GetProgramiv, GETPROGRAMIV) \
+    X(GetRenderbufferParameteriv, GETRENDERBUFFERPARAMETERIV) \
     X(GetShaderInfoLog, GETSHADERINFOLOG) \
     X(GetShaderiv, GETSHADERIV) \
     X(GetString, GETSTRING) \
@@ -253,9 +255,11 @@ void ResetGlCallCounts();
 #define glGenerateMipmap (gGlTable->GenerateMipmap)
 #define glGetError (gGlTable->GetError)
 #define glGetFloatv (gGlTable->GetFloatv)
+#define glGetFramebufferAttachmentParameteriv (gGlTable->GetFramebufferAttachmentParameteriv)
 #define glGetIntegerv (gGlTable->GetIntegerv)
 #define glGetProgramInfoLog (gGlTable->GetProgramInfoLog)
 #define glGetProgramiv (gGlTable->GetProgramiv)
+#define glGetRenderbufferParameteriv (gGlTable->GetRenderbufferParameteriv)
 #define glGetShaderInfoLog (gGlTable->GetShaderInfoLog)
 #define glGetShaderiv (gGlTable->GetShaderiv)
 #define glGetString (gGlTable->GetString)
@@ -293,4 +297,13 @@ void ResetGlCallCounts();
 #define glPolygonMode (gGlTable->PolygonMode)
 #define glProvokingVertex (gGlTable->ProvokingVertex)
 #define glUnmapBuffer (gGlTable->UnmapBuffer)
+#endif
+
+#ifndef HAVRENNA_GL_NO_REDIRECT
+// Clears the error flags that earlier calls left, so that a glGetError after the calls that
+// follow answers for those calls alone. Bounded: a lost context may keep reporting itself.
+inline void DiscardPendingGlErrors() {
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
 #endif

@@ -11,6 +11,7 @@ HRESULT Device::CreateMultisampleTarget(const FormatInfo& format, UINT width, UI
     const GLsizei samples = type < 2 ? 2 : static_cast<GLsizei>(type);
     if (samples > features_.maxSamples) return D3DERR_NOTAVAILABLE;
     const auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
+    DiscardPendingGlErrors();
     glGenRenderbuffers(1, &multisampleColour_);
     glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format.internalFormat, w, h);

@@ -25,6 +25,7 @@ HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     if (!texture->Format().renderable) return D3DERR_INVALIDCALL;
     Device* device = texture->GetOwner();
     if (!device->Activate()) return D3DERR_DRIVERINTERNALERROR;
+    DiscardPendingGlErrors();
     if (ours == device->BackBuffer()) device->ResolveBackBuffer();
     image->width = ours->Width();
     image->height = ours->Height();

@@ -94,6 +94,7 @@ HRESULT Texture::Allocate(UINT width, UINT height, UINT levels, bool deviceOwned
     const UINT fullChain = FullMipCount(width, height);
     const UINT count = (levels == 0 || levels > fullChain) ? fullChain : levels;
     const bool keepCopy = !IsRenderTarget();
+    DiscardPendingGlErrors();  // the check at the end answers for this texture alone
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/d3d9/GlContext.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
@@ -179,6 +181,113 @@ TEST_P(BothDialects, FlatShadingTakesTheFirstVertexColour) {
     EXPECT_EQ(image.At(10, 20), 0xFFFF0000u);  // (near its other corners too)
     EXPECT_EQ(image.At(58, 36), 0xFF00FF00u);  // second triangle starts at the green vertex
     EXPECT_EQ(image.At(50, 56), 0xFF00FF00u);  // the line, green from its first end
+}
+
+struct Size {
+    GLint width = 0;
+    GLint height = 0;
+};
+
+// The size of each depth and stencil renderbuffer attached to the bound draw framebuffer.
+std::vector<Size> DepthStencilAttachmentSizes() {
+    std::vector<Size> sizes;
+    for (const GLenum attachment : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}) {
+        GLint type = GL_NONE, name = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_NONE) continue;
+        EXPECT_EQ(type, GL_RENDERBUFFER);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        Size size;
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &size.width);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &size.height);
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// Near red, then far green over the whole target: with depth, red stays.
+void DrawNearThenFar(IDirect3DDevice9* device, float width, float height) {
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0),
+              D3D_OK);
+    device->SetFVF(kScreenVertexFvf);
+    for (const auto& [z, colour] : {std::pair{0.2f, 0xFFFF0000u}, std::pair{0.8f, 0xFF00FF00u}}) {
+        const ScreenVertex quad[4] = {{-0.5f, -0.5f, z, 1, colour},
+                                      {width - 0.5f, -0.5f, z, 1, colour},
+                                      {-0.5f, height - 0.5f, z, 1, colour},
+                                      {width - 0.5f, height - 0.5f, z, 1, colour}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    }
+}
+
+// A target smaller than the back buffer draws with depth, and every attachment of the
+// framebuffer it draws into fits it: on ES exactly its size, as WebGL 2 takes nothing else.
+TEST_P(BothDialects, ATargetSmallerThanTheBackBufferDrawsWithDepthOfItsSize) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    const bool es = GetParam() == GlDialect::Es;
+    struct Case {
+        IDirect3DSurface9* surface;
+        GLint width, height;
+    };
+    // The back buffer again afterwards: it keeps a depth buffer of its own size.
+    for (const Case& c : {Case{target, 32, 16}, Case{backBuffer, 64, 64}, Case{target, 32, 16}}) {
+        SCOPED_TRACE(c.width);
+        ASSERT_EQ(device_->SetRenderTarget(0, c.surface), D3D_OK);
+        DrawNearThenFar(device_, static_cast<float>(c.width), static_cast<float>(c.height));
+        EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        const std::vector<Size> sizes = DepthStencilAttachmentSizes();
+        EXPECT_EQ(sizes.size(), 2u);  // D24S8: depth and stencil
+        for (const Size& size : sizes) {
+            if (es) {
+                EXPECT_EQ(size.width, c.width);
+                EXPECT_EQ(size.height, c.height);
+            } else {
+                EXPECT_GE(size.width, c.width);
+                EXPECT_GE(size.height, c.height);
+            }
+        }
+        ArgbImage image;
+        ASSERT_EQ(ReadSurface(c.surface, &image), D3D_OK);
+        EXPECT_EQ(image.At(static_cast<UINT>(c.width) / 2, static_cast<UINT>(c.height) / 2),
+                  0xFFFF0000u);
+        EXPECT_EQ(image.At(static_cast<UINT>(c.width) - 1, static_cast<UINT>(c.height) - 1),
+                  0xFFFF0000u);
+    }
+    device_->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    target->Release();
+    texture->Release();
+}
+
+// An error some earlier call left pending is not blamed on the calls that follow it.
+TEST_P(BothDialects, AnErrorLeftPendingFailsNoLaterCall) {
+    const auto leaveError = [] { glEnable(0xFFFFu); };  // no such capability: INVALID_ENUM
+    leaveError();
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    leaveError();
+    EXPECT_EQ(device_->SetRenderTarget(0, target), D3D_OK);  // ES makes a depth buffer for it
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    leaveError();
+    ArgbImage image;
+    EXPECT_EQ(ReadSurface(target, &image), D3D_OK);
+    EXPECT_EQ(image.At(8, 4), 0xFF0000FFu);
+    target->Release();
+    texture->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, BothDialects, ::testing::Values(GlDialect::Core, GlDialect::Es),
