@@ -39,7 +39,7 @@ HRESULT SetAll(IDirect3DDevice9* device, std::span<const kvState> states) {
 }  // namespace
 
 HRESULT kvRecordStateBlock(IDirect3DDevice9* device, std::span<const kvState> states, IDirect3DStateBlock9** block,
-                           kvEndFailure endFailure, std::source_location at) {
+                           kvEndFailure endFailure, kvSourcePlace at) {
     HRESULT hr = device->BeginStateBlock();
     if (kvStateCallFailed(device, hr, at.file_name(), static_cast<int>(at.line()))) return hr;
     hr = SetAll(device, states);
@@ -50,7 +50,7 @@ HRESULT kvRecordStateBlock(IDirect3DDevice9* device, std::span<const kvState> st
 }
 
 HRESULT kvRecordStateBlocks(IDirect3DDevice9* device, const kvBlockRecipe& begin, const kvBlockRecipe& end,
-                            std::source_location at) {
+                            kvSourcePlace at) {
     const HRESULT hr = kvRecordStateBlock(device, begin.states, begin.block, begin.endFailure, at);
     if (FAILED(hr)) return hr;
     return kvRecordStateBlock(device, end.states, end.block, end.endFailure, at);

@@ -2,7 +2,7 @@
 // Recording state blocks: reporting a failed call while a block is being recorded, and
 // recording a block from a table of the states it sets.
 
-#include <source_location>
+#include "Code/Core/kvSourcePlace.h"
 #include <span>
 
 #include "Code/Core/kvUtility.h"
@@ -32,7 +32,7 @@ struct kvState {
     const char* file;
     int line;
 
-    using Where = std::source_location;
+    using Where = kvSourcePlace;
     static kvState RenderState(D3DRENDERSTATETYPE state, DWORD value, Where at = Where::current()) {
         return {Call::Render, 0, static_cast<DWORD>(state), value, nullptr, at.file_name(), Line(at)};
     }
@@ -77,7 +77,7 @@ struct kvEndFailure {
 // EndStateBlock(block) (a failure is logged as `endFailure` says). Returns the first failure,
 // or S_OK.
 HRESULT kvRecordStateBlock(IDirect3DDevice9* device, std::span<const kvState> states, IDirect3DStateBlock9** block,
-                           kvEndFailure endFailure, std::source_location at = std::source_location::current());
+                           kvEndFailure endFailure, kvSourcePlace at = kvSourcePlace::current());
 
 // One block of a class's pair: its table, where it is stored, what a failing end logs.
 struct kvBlockRecipe {
@@ -89,4 +89,4 @@ struct kvBlockRecipe {
 // Records a class's "begin render" block and then its "end render" block; the first failure
 // stops the recording and is returned.
 HRESULT kvRecordStateBlocks(IDirect3DDevice9* device, const kvBlockRecipe& begin, const kvBlockRecipe& end,
-                            std::source_location at = std::source_location::current());
+                            kvSourcePlace at = kvSourcePlace::current());

@@ -18,7 +18,7 @@ D3DXMATRIX MeshEffectView(float eyeX, float eyeY, float eyeZ) {
     return view;
 }
 
-LitMeshStates::LitMeshStates(float eyeZ, const D3DLIGHT9* light, std::source_location at)
+LitMeshStates::LitMeshStates(float eyeZ, const D3DLIGHT9* light, kvSourcePlace at)
     : m_view(MeshEffectView(0, 0, eyeZ)), m_projection(MeshEffectProjection()) {
     using S = kvState;
     // Argument 2 of the base state is the diffuse colour: the lit colour, no texture.

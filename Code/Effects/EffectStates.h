@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the effects' state-block recordings.
 
-#include <source_location>
+#include "Code/Core/kvSourcePlace.h"
 #include <span>
 #include <vector>
 
@@ -41,7 +41,7 @@ protected:
 // as light 0 when given. The end block puts back the level's values.
 class LitMeshStates : public SharedStates {
 public:
-    LitMeshStates(float eyeZ, const D3DLIGHT9* light, std::source_location at = std::source_location::current());
+    LitMeshStates(float eyeZ, const D3DLIGHT9* light, kvSourcePlace at = kvSourcePlace::current());
 
 private:
     D3DXMATRIX m_view;

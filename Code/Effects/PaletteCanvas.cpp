@@ -9,7 +9,7 @@ void CanvasProjection(D3DXMATRIX* projection) {
 }
 
 CanvasStates::CanvasStates(std::initializer_list<kvState> ownBegin, std::initializer_list<kvState> ownEnd,
-                           std::source_location at) {
+                           kvSourcePlace at) {
     CanvasProjection(&m_projection);
     using S = kvState;
     m_begin = {S::StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1, at)};

@@ -4,7 +4,7 @@
 // quad stretches over the effect's render target.
 
 #include <initializer_list>
-#include <source_location>
+#include "Code/Core/kvSourcePlace.h"
 
 #include "Code/Effects/EffectStates.h"
 #include "Platform/d3d9/d3d9.h"
@@ -36,7 +36,7 @@ void CanvasProjection(D3DXMATRIX* projection);
 class CanvasStates : public SharedStates {
 public:
     CanvasStates(std::initializer_list<kvState> ownBegin, std::initializer_list<kvState> ownEnd,
-                 std::source_location at = std::source_location::current());
+                 kvSourcePlace at = kvSourcePlace::current());
 
 private:
     D3DXMATRIX m_projection;
