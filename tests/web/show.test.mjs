@@ -189,9 +189,10 @@ describe('damaged and missing files named by the URL', () => {
       file: 'truncated.bsp',
       make: (path) => writeFileSync(path, readFileSync(join(NATIVE_DIR, 'data', 'redesign_v3.bsp')).subarray(0, 4096)),
     },
-    { name: 'a missing music file (404)', param: 'm', file: 'absent.mp3', make: () => {} },
+    // As natively, a show without its music says so and plays on in silence.
+    { name: 'a missing music file (404)', param: 'm', file: 'absent.mp3', make: () => {}, playsOn: true },
   ];
-  for (const { name, param, file, make } of CASES) {
+  for (const { name, param, file, make, playsOn = false } of CASES) {
     test(name, async () => {
       make(join(fixtures, file));
       const { page } = await openPage(browser, { width: 800, height: 600 });
@@ -199,19 +200,22 @@ describe('damaged and missing files named by the URL', () => {
         await page.goto(`${server.url}havrenna.html?${param}=${file}`, { timeout: 60_000 });
         await page.waitForSelector('#start', { visible: true, timeout: 60_000 });
         await page.click('#start');
-        const end = await waitInPage(page, () => ['failed', 'ended', 'exited'].includes(window.havrennaStatus().state) && window.havrennaStatus(), {
+        const awaited = playsOn ? ['playing', 'failed', 'ended', 'exited'] : ['failed', 'ended', 'exited'];
+        const end = await waitInPage(page, (states) => states.includes(window.havrennaStatus().state) && window.havrennaStatus(), {
           timeoutMs: 120_000,
-          what: `the page to give up on ${file}`,
+          what: playsOn ? `the show to start without ${file}` : `the page to give up on ${file}`,
+          args: [awaited],
         });
         const shown = await page.$eval('#message', (m) => (m.checkVisibility() ? m.textContent : ''));
         console.log(`${name}: state ${end.state}, message "${shown.trim()}"`);
-        assert.equal(end.state, 'failed');
+        assert.equal(end.state, playsOn ? 'playing' : 'failed');
         assert.match(shown, new RegExp(file.replace('.', '\\.')), 'the message on the page names the file');
         assert.ok(shown.replace(file, '').trim().length > 10, 'the message gives a reason beside the name');
 
         await page.goto(`${server.url}havrenna.html?at=10&size=${WIDTH}x${HEIGHT}&${param}=${file}`, { timeout: 60_000 });
         const title = await waitForTitle(page, STILL_TIMEOUT_MS);
-        assert.match(title, new RegExp(`^failed: .*${file.replace('.', '\\.')}`));
+        if (playsOn) assert.equal(title, 'done');
+        else assert.match(title, new RegExp(`^failed: .*${file.replace('.', '\\.')}`));
       } finally {
         await page.close();
       }

@@ -50,7 +50,8 @@
     $('loading').hidden = true;
     if (still && !stillTitleSet) {
       stillTitleSet = true;
-      document.title = 'failed: ' + reason.replace(/\s+/g, ' ').trim();
+      // Everything the page showed: the file's own reason line comes before the box that ends it.
+      document.title = 'failed: ' + $('message').textContent.replace(/\s+/g, ' ').trim();
     }
   }
 
@@ -252,10 +253,12 @@
     },
   };
 
+  // The program may not exist yet (or ever, in a browser without WebGL 2): its clocks read 0.
+  const programCall = (name) => (typeof Module !== 'undefined' && Module[name] ? Module[name]() : 0);
   window.havrennaStatus = () => ({
     state,
-    showTimeMs: Module._havrenna_show_ms ? Module._havrenna_show_ms() : 0,
-    audioTimeMs: Module._havrenna_audio_ms ? Module._havrenna_audio_ms() : 0,
+    showTimeMs: programCall('_havrenna_show_ms'),
+    audioTimeMs: programCall('_havrenna_audio_ms'),
     message: lastMessage,
   });
 
