@@ -1,11 +1,9 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <dlfcn.h>
-#include <link.h>
 
-#include <set>
 #include <string>
 
+#include "Platform/d3d9/DriverModules.h"
 #include "Platform/d3d9/GlContext.h"
 
 namespace {
@@ -14,40 +12,20 @@ namespace {
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
 
-// The file names of the shared objects loaded in the process.
-std::set<std::string> LoadedModules() {
-    std::set<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    return names;
-}
-
-// Keeps the modules the first initialisation loaded (the driver and its compiler) for the
-// rest of the process: terminating the display would unload them, so that the next device
-// would load them again, and what the driver keeps for itself would lose its name.
-void PinModulesLoadedSince(const std::set<std::string>& before) {
-    for (const std::string& name : LoadedModules()) {
-        if (!before.count(name)) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-}
-
 class SharedDisplay {
 public:
     // The initialised display with one more context counted on it, or EGL_NO_DISPLAY.
     static EGLDisplay Acquire(std::string* error) {
         if (!Handle(error)) return EGL_NO_DISPLAY;
         if (s_contexts == 0) {
-            const std::set<std::string> before = s_pinned ? std::set<std::string>() : LoadedModules();
             EGLint major = 0, minor = 0;
             if (!eglInitialize(s_display, &major, &minor)) {
                 *error = "eglInitialize failed";
                 return EGL_NO_DISPLAY;
             }
-            if (!s_pinned) PinModulesLoadedSince(before);
+            // The driver and its compiler, loaded by the first initialisation, stay for the
+            // rest of the process.
+            if (!s_pinned) PinLoadedModules();
             s_pinned = true;
         }
         ++s_contexts;

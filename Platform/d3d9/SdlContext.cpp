@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 
+#include "Platform/d3d9/DriverModules.h"
 #include "Platform/d3d9/GlContext.h"
 
 namespace {
@@ -57,6 +58,8 @@ std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, GlDialect dialec
                  SDL_GetError();
         return nullptr;
     }
+    // Closing the window system's GL library with the last window would unload the driver.
+    PinLoadedModules();
     auto result = std::make_unique<SdlContext>(dialect, window, context);
     result->TakeCurrent();
     return result;
