@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
-#include "Platform/d3d9/GlContext.h"
+#include "Platform/d3d9/Device.h"
+#include "Platform/d3d9/Host.h"
+#include "Platform/sdl/EglContext.h"
 
 namespace {
 
@@ -183,4 +185,10 @@ std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* erro
         return nullptr;
     }
     return result;
+}
+
+GlFeatures ProbeHostGlFeatures() {
+    std::string error;
+    if (auto context = CreateEglContext(&error)) return DetectGlFeatures(context->Dialect());
+    return GlFeatures{};
 }
