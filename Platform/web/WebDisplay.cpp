@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/d3d9/Host.h"
+#include "Platform/system/Window.h"
 #include "Platform/web/WebGlContext.h"
 #include "Platform/web/WebPage.h"
 
