@@ -1,7 +1,7 @@
 # The browser version, configured with Emscripten (emcmake): the production's code and the
-# platform layers that have no system underneath them, with Platform/web in place of the SDL2
-# window, sound and dialog parts. `make web` configures it; the show's data come from the
-# native build's store (the generators only run natively).
+# platform layers with their browser back end (Platform/web) in place of the SDL2 + EGL one.
+# `make web` configures it; the show's data come from the native build's store (the
+# generators only run natively).
 #   HAVRENNA_WEB_DEPS    where scripts/web-deps installed zlib, libpng and libjpeg-turbo
 #   HAVRENNA_STORE_BLOB  the native build's packed store (build/store/havrenna_store/store.bin)
 #   HAVRENNA_WEB_OUTPUT  the folder to host (build-web)
@@ -26,6 +26,3 @@ havrenna_web_library(ZLIB::ZLIB libz.a)
 havrenna_web_library(PNG::PNG libpng16.a)
 set_property(TARGET PNG::PNG PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 havrenna_web_library(JPEG::JPEG libjpeg.a)
-
-# The web platform's own headers for the sound classes come before the native ones.
-include_directories(BEFORE ${CMAKE_SOURCE_DIR}/Platform/web/include)

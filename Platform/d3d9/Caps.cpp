@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/d3d9/Device.h"
+#include "Platform/d3d9/Host.h"
 
 void FillDeviceCaps(const GlFeatures& features, D3DCAPS9* caps) {
     std::memset(caps, 0, sizeof(*caps));
@@ -41,18 +42,6 @@ void FillDeviceCaps(const GlFeatures& features, D3DCAPS9* caps) {
 }
 
 const GlFeatures& ProbedGlFeatures() {
-    static const GlFeatures features = [] {
-        GlFeatures probed;
-#ifdef __EMSCRIPTEN__
-        // A page has the one WebGL context of its canvas, made before the device.
-        if (GlContext* current = CurrentGlContext()) probed = DetectGlFeatures(current->Dialect());
-#else
-        std::string error;
-        if (auto context = CreateEglContext(&error)) {
-            probed = DetectGlFeatures(context->Dialect());
-        }
-#endif
-        return probed;
-    }();
+    static const GlFeatures features = ProbeHostGlFeatures();
     return features;
 }

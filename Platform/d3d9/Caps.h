@@ -7,5 +7,5 @@ struct GlFeatures;
 
 void FillDeviceCaps(const GlFeatures& features, D3DCAPS9* caps);
 
-// Features of the OpenGL reachable from this process (probed once with a headless context).
+// Features of the OpenGL reachable from this process (probed once, see ProbeHostGlFeatures).
 const GlFeatures& ProbedGlFeatures();

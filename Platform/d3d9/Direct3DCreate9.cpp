@@ -1,15 +1,14 @@
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
+#include "Platform/d3d9/Host.h"
 #include "Platform/system/Window.h"
 
 namespace {
 
-D3DFORMAT FormatOfBits(Uint32 sdlFormat) {
-    return SDL_BITSPERPIXEL(sdlFormat) == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
+D3DFORMAT FormatOf(const ScreenMode& mode) {
+    return mode.bitsPerPixel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
 }
 
 bool IsDisplayFormat(D3DFORMAT format) {
@@ -41,29 +40,22 @@ public:
     }
 
     UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
-        if (adapter != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+        if (adapter != 0) return 0;
         UINT count = 0;
-        const int modes = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < modes; ++i) {
-            SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) == 0 && FormatOfBits(mode.format) == format)
-                ++count;
+        for (const ScreenMode& mode : ScreenModes()) {
+            if (FormatOf(mode) == format) ++count;
         }
         return count;
     }
 
     HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index,
                              D3DDISPLAYMODE* displayMode) override {
-        if (adapter != 0 || !displayMode || !SDL_WasInit(SDL_INIT_VIDEO)) return D3DERR_INVALIDCALL;
+        if (adapter != 0 || !displayMode) return D3DERR_INVALIDCALL;
         UINT seen = 0;
-        const int modes = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < modes; ++i) {
-            SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) != 0 || FormatOfBits(mode.format) != format)
-                continue;
+        for (const ScreenMode& mode : ScreenModes()) {
+            if (FormatOf(mode) != format) continue;
             if (seen++ == index) {
-                *displayMode = D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
-                                              static_cast<UINT>(mode.refresh_rate), format};
+                *displayMode = D3DDISPLAYMODE{mode.width, mode.height, mode.refreshRate, format};
                 return D3D_OK;
             }
         }
@@ -72,12 +64,9 @@ public:
 
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) override {
         if (adapter != 0 || !displayMode) return D3DERR_INVALIDCALL;
-        SDL_DisplayMode mode;
-        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-            return D3DERR_NOTAVAILABLE;
-        *displayMode =
-            D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
-                           static_cast<UINT>(mode.refresh_rate), FormatOfBits(mode.format)};
+        ScreenMode mode;
+        if (!DesktopScreenMode(&mode)) return D3DERR_NOTAVAILABLE;
+        *displayMode = D3DDISPLAYMODE{mode.width, mode.height, mode.refreshRate, FormatOf(mode)};
         return D3D_OK;
     }
 
@@ -130,15 +119,14 @@ public:
         *device = nullptr;
         if (adapter != 0 || type != D3DDEVTYPE_HAL || !params) return D3DERR_INVALIDCALL;
         HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
-        SDL_Window* sdlWindow = GetSdlWindow(window);
-        if (!sdlWindow) return D3DERR_INVALIDCALL;
+        if (!IsWindow(window)) return D3DERR_INVALIDCALL;
         std::string error;
         GlDialect dialect = GlDialect::Core;
         std::unique_ptr<GlContext> context;
         if (RequestedGlDialect(&dialect, &error))
-            context = CreateSdlContext(sdlWindow, dialect, &error);
+            context = CreateWindowContext(window, dialect, &error);
         if (!context) {
-            SDL_Log("d3d9: %s", error.c_str());
+            ReportGraphicsProblem(error);
             return D3DERR_NOTAVAILABLE;
         }
         // A window's back buffer of 0 x 0 takes the client size the program gave the window,
@@ -176,44 +164,4 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     return new Direct3D9();
 }
 
-HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
-                             IDirect3DDevice9** device) {
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = nullptr;
-    std::string error;
-    GlDialect dialect = GlDialect::Core;
-    if (!RequestedGlDialect(&dialect, &error)) {
-        SDL_Log("d3d9: %s", error.c_str());
-        return D3DERR_NOTAVAILABLE;
-    }
-    return CreateHeadlessDevice(width, height, backBufferFormat, dialect, device);
-}
-
-HRESULT CreateHeadlessDevice(UINT width, UINT height, D3DFORMAT backBufferFormat,
-                             GlDialect dialect, IDirect3DDevice9** device) {
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = nullptr;
-    std::string error;
-    std::unique_ptr<GlContext> context = CreateEglContext(dialect, &error);
-    if (!context) {
-        SDL_Log("d3d9: %s", error.c_str());
-        return D3DERR_NOTAVAILABLE;
-    }
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = width;
-    params.BackBufferHeight = height;
-    params.BackBufferFormat = backBufferFormat;
-    params.BackBufferCount = 1;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    IDirect3D9* d3d = new Direct3D9();
-    Device* created = nullptr;
-    const HRESULT hr = Device::Create(d3d, std::move(context), params, &created);
-    d3d->Release();
-    if (FAILED(hr)) return hr;
-    *device = created;
-    return D3D_OK;
-}
+IDirect3D9* NewDirect3D9() { return new Direct3D9(); }

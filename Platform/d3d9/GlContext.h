@@ -1,13 +1,12 @@
 #pragma once
-// Where a device's OpenGL context lives: an offscreen EGL context or an SDL window's context.
-// The device draws into framebuffers of its own in both cases; only Present differs.
+// Where a device's OpenGL context lives: a context without a surface, or a window's context
+// (both made by the host's back end, see Host.h). The device draws into framebuffers of its
+// own in both cases; only Present differs.
 
 #include <memory>
 #include <string>
 
 #include "Platform/d3d9/Gl.h"
-
-struct SDL_Window;
 
 class GlContext {
 public:
@@ -48,15 +47,3 @@ GlContext*& CurrentGlContext();
 // "es" OpenGL ES 3.0. Anything else is false with the reason in *error.
 bool RequestedGlDialect(GlDialect* dialect, std::string* error);
 const char* GlDialectName(GlDialect dialect);  // "core" or "es"
-
-// A context with no surface at all (EGL on the surfaceless platform). Null with a reason in
-// *error when EGL or a context of the dialect is not available. Without a dialect, the one the
-// environment asks for.
-std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* error);
-std::unique_ptr<GlContext> CreateEglContext(std::string* error);
-// How many of those contexts are alive; 0 once every headless device has been released.
-int LiveEglContexts();
-
-// A context on an SDL window that was created with SDL_WINDOW_OPENGL.
-std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, GlDialect dialect,
-                                            std::string* error);

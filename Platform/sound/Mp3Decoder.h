@@ -8,12 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "Platform/sound/SoundFormat.h"
+
 struct mpg123_handle_struct;
 
 namespace sound {
-
-constexpr int kOutputRate = 44100;
-constexpr int kOutputChannels = 2;
 
 class ByteSource;
 

@@ -1,10 +1,8 @@
 #include "Platform/sound/Stream.h"
 
-#include <SDL2/SDL_timer.h>
-
 #include <algorithm>
-#include <cstring>
 
+#include "Platform/sound/SoundHost.h"
 #include "Platform/system/Clock.h"
 
 namespace sound {
@@ -23,19 +21,21 @@ bool OutputReady(std::string& error) {
 }
 }  // namespace
 
+Stream::Stream(std::unique_ptr<Track> track) : m_track(std::move(track)) {}
+
 std::unique_ptr<Stream> Stream::FromMemory(const void* data, std::size_t size, std::string& error) {
     if (!OutputReady(error)) return nullptr;
-    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromMemory(data, size, error);
-    if (!decoder) return nullptr;
-    return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
+    std::unique_ptr<Track> track = Track::FromMemory(data, size, error);
+    if (!track) return nullptr;
+    return std::unique_ptr<Stream>(new Stream(std::move(track)));
 }
 
 std::unique_ptr<Stream> Stream::FromFile(const char* path, std::string& error, bool* fileFault) {
     // The file is tried first, so that what is wrong with it is told even without an output.
-    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::FromFile(path, error);
-    if (fileFault) *fileFault = !decoder;
-    if (!decoder || !OutputReady(error)) return nullptr;
-    return std::unique_ptr<Stream>(new Stream(std::move(decoder)));
+    std::unique_ptr<Track> track = Track::FromFile(path, error);
+    if (fileFault) *fileFault = !track;
+    if (!track || !OutputReady(error)) return nullptr;
+    return std::unique_ptr<Stream>(new Stream(std::move(track)));
 }
 
 Stream::~Stream() {
@@ -50,7 +50,7 @@ bool Stream::Play(Output& output) {
     if (m_output) Stop();
     Output::Lock lock(&output);
     m_output = &output;
-    RestartPositionAt(m_baseFrame + m_delivered);
+    RestartPositionAt(m_baseFrame + m_track->DeliveredFrames());
     output.Attach(this);
     return true;
 }
@@ -60,9 +60,8 @@ void Stream::Stop() {
     {
         Output::Lock lock(m_output);
         m_output->Detach(this);
-        m_decoder->Seek(0);
+        m_track->Seek(0);
         m_baseFrame = 0;
-        m_delivered = 0;
     }
     m_output = nullptr;
     m_lastReportedMs = 0;
@@ -72,33 +71,22 @@ void Stream::Seek(std::uint32_t ms) {
     const std::int64_t frame =
         std::min<std::int64_t>(static_cast<std::int64_t>(ms) * kOutputRate / 1000, LengthFrames());
     if (!m_output) {
-        m_decoder->Seek(frame);
+        m_track->Seek(frame);
         m_baseFrame = frame;
-        m_delivered = 0;
         return;
     }
     Output::Lock lock(m_output);
-    m_decoder->Seek(frame);
+    m_track->Seek(frame);
     RestartPositionAt(frame);
+    // The device hears the track from its new place (natively it goes on pulling from it).
+    m_output->Attach(this);
 }
 
 void Stream::RestartPositionAt(std::int64_t frame) {
     m_baseFrame = frame;
-    m_delivered = 0;
-    m_deliveredBeforeLastFill = 0;
-    m_lastFillTicks = SDL_GetPerformanceCounter();
+    m_track->RestartCounting();
     m_virtualStartMs = timeGetTime();
     m_lastReportedMs = FramesToMs(frame);
-}
-
-void Stream::Fill(std::int16_t* out, std::size_t frames) {
-    const std::size_t decoded = m_decoder->Read(out, frames);
-    if (decoded < frames)
-        std::memset(out + decoded * kOutputChannels, 0,
-                    (frames - decoded) * kOutputChannels * sizeof(std::int16_t));
-    m_deliveredBeforeLastFill = m_delivered;
-    m_delivered += static_cast<std::int64_t>(frames);
-    m_lastFillTicks = SDL_GetPerformanceCounter();
 }
 
 std::int64_t Stream::DevicePositionFrames() const {
@@ -108,15 +96,7 @@ std::int64_t Stream::DevicePositionFrames() const {
         const auto elapsedMs = static_cast<std::int32_t>(timeGetTime() - m_virtualStartMs);
         return m_baseFrame + static_cast<std::int64_t>(std::max(elapsedMs, 0)) * kOutputRate / 1000;
     }
-    // When the device asked for its latest block it still had about one buffer of earlier sound
-    // to play; from then on it plays on at the output rate, up to the end of that earlier sound.
-    const auto buffer = static_cast<std::int64_t>(m_output->BufferFrames());
-    const auto elapsedTicks = SDL_GetPerformanceCounter() - m_lastFillTicks;
-    const auto elapsedFrames =
-        static_cast<std::int64_t>(static_cast<double>(elapsedTicks) * kOutputRate /
-                                  static_cast<double>(SDL_GetPerformanceFrequency()));
-    const std::int64_t heard = m_deliveredBeforeLastFill - buffer + std::min(elapsedFrames, buffer);
-    return m_baseFrame + std::max<std::int64_t>(heard, 0);
+    return m_baseFrame + std::max<std::int64_t>(m_output->m_device->HeardFrames(*m_track), 0);
 }
 
 std::uint32_t Stream::PositionMs() {
@@ -140,10 +120,10 @@ bool Stream::HasEnded() {
 
 std::uint64_t Stream::DamagedBytes() {
     if (m_output) return 0;
-    const std::uint64_t skipped = m_decoder->DamagedBytes();
-    m_decoder->Seek(m_baseFrame);
-    return skipped;
+    return m_track->DamagedBytes(m_baseFrame);
 }
+
+std::int64_t Stream::LengthFrames() const { return m_track->LengthFrames(); }
 
 std::uint32_t Stream::LengthMs() const { return FramesToMs(LengthFrames()); }
 

@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "Platform/sound/Mp3Decoder.h"
 #include "Platform/sound/Output.h"
 
 namespace sound {
+
+class Track;
 
 class Stream {
 public:
@@ -36,30 +37,25 @@ public:
     // The playing position in milliseconds; 0 when not playing.
     std::uint32_t PositionMs();
     std::uint32_t LengthMs() const;
-    std::int64_t LengthFrames() const { return m_decoder->LengthFrames(); }
+    std::int64_t LengthFrames() const;
     bool IsPlaying() const { return m_output != nullptr; }
     // True once a playing stream has been heard to its last frame.
     bool HasEnded();
-    // Bytes of damage skipped between good frames (see Mp3Decoder); 0 while playing.
+    // Bytes of damage skipped between good frames (see Mp3Decoder); 0 while playing, and in
+    // the browser, whose decoder does not say what it skipped.
     std::uint64_t DamagedBytes();
 
 private:
     friend class Output;
-    explicit Stream(std::unique_ptr<Mp3Decoder> decoder) : m_decoder(std::move(decoder)) {}
-    // Called on the audio thread with the output locked: fills `frames` frames, silence after
-    // the end of the track.
-    void Fill(std::int16_t* out, std::size_t frames);
-    // Called on the main thread when another stream takes the output.
+    explicit Stream(std::unique_ptr<Track> track);
+    // Called with the output locked when another stream takes the output, or the output goes.
     void Detached() { m_output = nullptr; }
     void RestartPositionAt(std::int64_t frame);
     std::int64_t DevicePositionFrames() const;
 
-    std::unique_ptr<Mp3Decoder> m_decoder;
+    std::unique_ptr<Track> m_track;
     Output* m_output = nullptr;
-    std::int64_t m_baseFrame = 0;       // track frame where the position last restarted
-    std::int64_t m_delivered = 0;       // frames handed to the device since then
-    std::uint64_t m_lastFillTicks = 0;  // performance counter at the latest callback
-    std::int64_t m_deliveredBeforeLastFill = 0;
+    std::int64_t m_baseFrame = 0;        // track frame where the position last restarted
     std::uint32_t m_virtualStartMs = 0;  // clock reading where the position last restarted
     std::uint32_t m_lastReportedMs = 0;  // keeps the position from running backwards
 };

@@ -1,6 +1,6 @@
 #include "Platform/system/Cursor.h"
 
-#include <SDL2/SDL.h>
+#include "Platform/system/WindowInternal.h"
 
 namespace {
 int g_displayCount = 0;
@@ -8,7 +8,7 @@ int g_displayCount = 0;
 
 int ShowCursor(BOOL show) {
     g_displayCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(g_displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    ShowHostPointer(g_displayCount >= 0);
     return g_displayCount;
 }
 

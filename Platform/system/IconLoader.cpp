@@ -1,7 +1,5 @@
 // LoadIconA: icons come from the embedded store and are kept decoded for the run.
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <deque>
 
@@ -31,14 +29,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     return &g_icons.emplace_back(HICON__{std::move(image)});
 }
 
-void ApplyIconToWindow(SDL_Window* window, HICON icon) {
-    // Only icons made by LoadIconA carry pixels; other handles (the arrow cursor) do not.
-    const bool ours = std::any_of(g_icons.begin(), g_icons.end(), [&](const HICON__& i) { return &i == icon; });
-    if (!window || !icon || !ours) return;
-    IconImage& image = icon->image;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
-                                                              image.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return;
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
+const IconImage* LoadedIconImage(HICON icon) {
+    const bool ours = icon && std::any_of(g_icons.begin(), g_icons.end(), [&](const HICON__& i) { return &i == icon; });
+    return ours ? &icon->image : nullptr;
 }

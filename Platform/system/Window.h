@@ -1,19 +1,16 @@
 #pragma once
-// Windows, window classes and the message queue, on SDL2: the Win32 subset the shell uses.
+// Windows, window classes and the message queue: the Win32 subset the shell uses, on the
+// host's back end (Platform/sdl: SDL2 windows; Platform/web: the page's canvas).
 //
-// A window is an SDL window created with SDL_WINDOW_OPENGL (double-buffered RGBA8 with a
-// 24-bit depth and 8-bit stencil default framebuffer, no multisampling); the graphics
-// layer finds it with GetSdlWindow. Its size is its client size: a window asked for w × h
-// has a client area of exactly w × h. WS_POPUP opens it full screen on the desktop.
+// A window's size is its client size: a window asked for w × h has a client area of exactly
+// w × h. WS_POPUP opens it full screen.
 //
 // Messages: WM_CLOSE when the viewer closes the window (or the program is asked to quit),
 // WM_KEYDOWN / WM_KEYUP with Win32 virtual-key codes, and whatever PostMessageA posted
-// (posted messages come first). Video is initialised here, on its own: audio is not.
+// (posted messages come first).
 
 #include "Platform/system/Resources.h"
 #include "Platform/system/Win32Types.h"
-
-struct SDL_Window;
 
 using ATOM = WORD;
 using SHORT = std::int16_t;
@@ -104,7 +101,6 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 // The window's title; empty for an unknown window.
 const char* GetWindowTitle(HWND window);
-SDL_Window* GetSdlWindow(HWND window);
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,13 +1,14 @@
-// The track through the page's Web Audio context (see havrenna-page.js, Module.havrennaPage.audio).
+// Sound on a web page: the page's Web Audio context (see havrenna-page.js,
+// Module.havrennaPage.audio), which the viewer's press on "Start Demo" was allowed to start.
+// The page decodes the embedded track and a file named by the page's address itself before
+// the show starts; a track opens on what it decoded, and its position follows the audio
+// context's clock.
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "Platform/sound/Output.h"
-#include "Platform/sound/Stream.h"
-#include "Platform/system/Clock.h"
+#include "Platform/sound/SoundHost.h"
 
 EM_JS(int, audio_running, (), { return Module.havrennaPage.audio.running() ? 1 : 0; });
 // The decoded track of the embedded block at `data`, or of the file `path`: its number, or -1
@@ -24,121 +25,72 @@ EM_JS(void, audio_stop, (int track), { Module.havrennaPage.audio.stop(track); })
 EM_JS(double, audio_elapsed_seconds, (int track), { return Module.havrennaPage.audio.elapsedSeconds(track); });
 
 namespace sound {
+
 namespace {
 
-int g_openOutputs = 0;
+// A track the page decoded; the page plays it from any frame.
+class PageTrack final : public Track {
+public:
+    explicit PageTrack(int number) : m_number(number), m_length(static_cast<std::int64_t>(audio_track_frames(number))) {}
 
-std::uint32_t FramesToMs(std::int64_t frames) {
-    return static_cast<std::uint32_t>((frames * 1000 + kOutputRate / 2) / kOutputRate);
-}
+    int Number() const { return m_number; }
+    std::int64_t LengthFrames() const override { return m_length; }
+    // The page is told where to play from when it starts playing.
+    void Seek(std::int64_t) override {}
+    void RestartCounting() override {}
+    // The page plays from the stream's position: nothing runs ahead of it.
+    std::int64_t DeliveredFrames() const override { return 0; }
+    // The browser's decoder does not say what it skipped.
+    std::uint64_t DamagedBytes(std::int64_t) override { return 0; }
 
-bool OutputReady(std::string& error) {
-    if (Output::AnyOpen()) return true;
-    error = "the sound output is not open";
-    return false;
-}
+private:
+    int m_number;  // the page's number for the decoded track
+    std::int64_t m_length;
+};
+
+class PageOutputDevice final : public OutputDevice {
+public:
+    // The page's script runs on the program's one thread: nothing to hold off.
+    void Lock() override {}
+    void Unlock() override {}
+    void Start(Track& track, std::int64_t frame) override {
+        audio_play(static_cast<PageTrack&>(track).Number(), static_cast<double>(frame));
+    }
+    void Stop(Track& track) override { audio_stop(static_cast<PageTrack&>(track).Number()); }
+    std::int64_t HeardFrames(const Track& track) const override {
+        const double elapsed = std::max(audio_elapsed_seconds(static_cast<const PageTrack&>(track).Number()), 0.0);
+        return static_cast<std::int64_t>(elapsed * kOutputRate);
+    }
+};
 
 }  // namespace
 
-std::unique_ptr<Output> Output::Open(std::string& error) {
-    const bool isVirtual = ClockIsVirtual();
-    if (!isVirtual && !audio_running()) {
+std::unique_ptr<Track> Track::FromMemory(const void* data, std::size_t, std::string& error) {
+    char reason[256] = "";
+    const int number = audio_track_for_block(data, reason, sizeof reason);
+    if (number < 0) {
+        error = reason;
+        return nullptr;
+    }
+    return std::make_unique<PageTrack>(number);
+}
+
+std::unique_ptr<Track> Track::FromFile(const char* path, std::string& error) {
+    char reason[256] = "";
+    const int number = path ? audio_track_for_file(path, reason, sizeof reason) : -1;
+    if (number < 0) {
+        error = reason;
+        return nullptr;
+    }
+    return std::make_unique<PageTrack>(number);
+}
+
+std::unique_ptr<OutputDevice> OutputDevice::Open(std::string& error) {
+    if (!audio_running()) {
         error = "the page has no running Web Audio context";
         return nullptr;
     }
-    ++g_openOutputs;
-    return std::unique_ptr<Output>(new Output(isVirtual));
+    return std::make_unique<PageOutputDevice>();
 }
-
-Output::~Output() { --g_openOutputs; }
-
-bool Output::AnyOpen() { return g_openOutputs > 0; }
-
-std::unique_ptr<Stream> Stream::FromMemory(const void* data, std::size_t, std::string& error) {
-    if (!OutputReady(error)) return nullptr;
-    char reason[256] = "";
-    const int track = audio_track_for_block(data, reason, sizeof reason);
-    if (track < 0) {
-        error = reason;
-        return nullptr;
-    }
-    return std::unique_ptr<Stream>(new Stream(track, static_cast<std::int64_t>(audio_track_frames(track))));
-}
-
-std::unique_ptr<Stream> Stream::FromFile(const char* path, std::string& error, bool* fileFault) {
-    // The file is tried first, so that what is wrong with it is told even without an output.
-    char reason[256] = "";
-    const int track = path ? audio_track_for_file(path, reason, sizeof reason) : -1;
-    if (fileFault) *fileFault = track < 0;
-    if (track < 0) {
-        error = reason;
-        return nullptr;
-    }
-    if (!OutputReady(error)) return nullptr;
-    return std::unique_ptr<Stream>(new Stream(track, static_cast<std::int64_t>(audio_track_frames(track))));
-}
-
-Stream::~Stream() {
-    if (m_output && !m_output->IsVirtual()) audio_stop(m_track);
-}
-
-bool Stream::Play(Output& output) {
-    if (m_output == &output) return true;
-    if (m_output) Stop();
-    m_output = &output;
-    RestartPositionAt(m_baseFrame);
-    if (!output.IsVirtual()) audio_play(m_track, static_cast<double>(m_baseFrame));
-    return true;
-}
-
-void Stream::Stop() {
-    if (!m_output) return;
-    if (!m_output->IsVirtual()) audio_stop(m_track);
-    m_baseFrame = 0;
-    m_output = nullptr;
-    m_lastReportedMs = 0;
-}
-
-void Stream::Seek(std::uint32_t ms) {
-    const std::int64_t frame =
-        std::min<std::int64_t>(static_cast<std::int64_t>(ms) * kOutputRate / 1000, LengthFrames());
-    if (!m_output) {
-        m_baseFrame = frame;
-        return;
-    }
-    RestartPositionAt(frame);
-    if (!m_output->IsVirtual()) audio_play(m_track, static_cast<double>(frame));
-}
-
-void Stream::RestartPositionAt(std::int64_t frame) {
-    m_baseFrame = frame;
-    m_virtualStartMs = timeGetTime();
-    m_lastReportedMs = FramesToMs(frame);
-}
-
-std::int64_t Stream::DevicePositionFrames() const {
-    if (m_output->IsVirtual()) {
-        // The virtual clock is the sound card; a clock set back before the start reads as the start.
-        const auto elapsedMs = static_cast<std::int32_t>(timeGetTime() - m_virtualStartMs);
-        return m_baseFrame + static_cast<std::int64_t>(std::max(elapsedMs, 0)) * kOutputRate / 1000;
-    }
-    const double elapsed = std::max(audio_elapsed_seconds(m_track), 0.0);
-    return m_baseFrame + static_cast<std::int64_t>(elapsed * kOutputRate);
-}
-
-std::uint32_t Stream::PositionMs() {
-    if (!m_output) return 0;
-    const std::int64_t frame = std::min(DevicePositionFrames(), LengthFrames());
-    const std::uint32_t ms = FramesToMs(frame);
-    m_lastReportedMs = std::max(m_lastReportedMs, ms);
-    return m_lastReportedMs;
-}
-
-bool Stream::HasEnded() {
-    if (!m_output) return false;
-    return DevicePositionFrames() >= LengthFrames();
-}
-
-std::uint32_t Stream::LengthMs() const { return FramesToMs(LengthFrames()); }
 
 }  // namespace sound

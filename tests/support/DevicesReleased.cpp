@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/d3d9/GlContext.h"
+#include "Platform/sdl/EglContext.h"
 
 namespace {
 

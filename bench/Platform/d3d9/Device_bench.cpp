@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/d3d9/Device.h"
+#include "Platform/sdl/EglContext.h"
 
 namespace {
 

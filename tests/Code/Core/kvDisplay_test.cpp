@@ -9,7 +9,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/system/Clock.h"
-#include "Platform/system/Video.h"
+#include "Platform/sdl/Video.h"
 #include "tests/support/D3DProxy.h"
 #include "tests/support/TempDir.h"
 

@@ -12,6 +12,8 @@
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
 #include "Platform/d3d9/GlContext.h"
+#include "Platform/sdl/EglContext.h"
+#include "Platform/sdl/SdlWindow.h"
 #include "Platform/system/Window.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
 

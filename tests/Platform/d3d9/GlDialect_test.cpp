@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/d3d9/GlContext.h"
+#include "Platform/sdl/EglContext.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
 namespace {

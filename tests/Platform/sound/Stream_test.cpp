@@ -13,6 +13,7 @@
 #include <iterator>
 #include <thread>
 
+#include "Platform/sound/Mp3Decoder.h"
 #include "Platform/sound/Output.h"
 #include "Platform/system/Clock.h"
 #include "tests/Platform/sound/SoundFixture.h"

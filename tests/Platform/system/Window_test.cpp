@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Platform/sdl/SdlWindow.h"
 #include "Platform/system/Cursor.h"
 
 namespace {

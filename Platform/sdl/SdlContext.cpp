@@ -1,7 +1,9 @@
 #include <SDL2/SDL.h>
 
-#include "Platform/d3d9/DriverModules.h"
+#include "Platform/sdl/DriverModules.h"
 #include "Platform/d3d9/GlContext.h"
+#include "Platform/d3d9/Host.h"
+#include "Platform/sdl/SdlWindow.h"
 
 namespace {
 
@@ -38,10 +40,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GlContext> CreateSdlContext(SDL_Window* window, GlDialect dialect,
-                                            std::string* error) {
+// The window was created with SDL_WINDOW_OPENGL (see SdlWindow.cpp).
+std::unique_ptr<GlContext> CreateWindowContext(HWND program, GlDialect dialect, std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
+    SDL_Window* window = GetSdlWindow(program);
     if (!window) {
         *error = "no window";
         return nullptr;

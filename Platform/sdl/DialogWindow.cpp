@@ -13,7 +13,7 @@
 
 #include "Platform/dialog/DialogSession.h"
 #include "Platform/system/Debug.h"
-#include "Platform/system/Video.h"
+#include "Platform/sdl/Video.h"
 
 namespace {
 

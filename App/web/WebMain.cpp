@@ -18,7 +18,7 @@
 #include "Platform/system/Clock.h"
 #include "Platform/system/CommandLine.h"
 #include "Platform/system/Resources.h"
-#include "Platform/web/WebStill.h"
+#include "App/web/WebStill.h"
 
 EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(status); });
 EM_JS(void, page_still_drawn, (int ok, const char* reason), {

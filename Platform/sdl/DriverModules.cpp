@@ -1,4 +1,4 @@
-#include "Platform/d3d9/DriverModules.h"
+#include "Platform/sdl/DriverModules.h"
 
 #include <dlfcn.h>
 #include <link.h>

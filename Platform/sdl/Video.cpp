@@ -1,4 +1,4 @@
-#include "Platform/system/Video.h"
+#include "Platform/sdl/Video.h"
 
 #include <SDL2/SDL.h>
 

@@ -3,8 +3,10 @@
 
 #include <string>
 
-#include "Platform/d3d9/DriverModules.h"
-#include "Platform/d3d9/GlContext.h"
+#include "Platform/d3d9/Device.h"
+#include "Platform/d3d9/Host.h"
+#include "Platform/sdl/DriverModules.h"
+#include "Platform/sdl/EglContext.h"
 
 namespace {
 
@@ -161,4 +163,10 @@ std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* erro
         return nullptr;
     }
     return result;
+}
+
+GlFeatures ProbeHostGlFeatures() {
+    std::string error;
+    if (auto context = CreateEglContext(&error)) return DetectGlFeatures(context->Dialect());
+    return GlFeatures{};
 }
