@@ -41,10 +41,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
 // WinMain in steps, for a host that cannot wait in a loop (a browser page calls them from
 // its own events): the same calls in the same order. The opening calls return kExitPending
 // while the run goes on, or the exit status once it has ended; the steps that repeat report
-// a StepResult, and once one has ended the run (ExitStatus tells with which status), what
-// was made is released.
+// a StepResult (ExitStatus gives the exit status it means). Once a run has ended, what it
+// made is released.
 constexpr int kExitPending = -1;
-// Command line, log and version check.
+// Command line, log and version check. A run after the first in the same process (a page's
+// show played again) starts as a new process would, with the level constructed afresh.
 int StartProgram(LPSTR commandLine, ShowFiles& files);
 // The settings dialog, the window and the device, and the start of the scene's loading.
 int OpenShow(const ShowFiles& files);
