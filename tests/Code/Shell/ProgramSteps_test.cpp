@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Code/BSP/d3d_main.h"
+#include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
 
 namespace {
@@ -52,6 +53,25 @@ TEST(ExitStatus, FollowsTheLastStep) {
     EXPECT_EQ(ExitStatus(StepResult::Done()), kExitShown);
     EXPECT_EQ(ExitStatus(StepResult::Failed(E_FAIL)), kExitFailure);
     EXPECT_EQ(ExitStatus(StepResult::Failed(D3DERR_DEVICELOST)), kExitFailure);
+}
+
+// A page plays the show again in the same process: the second run starts as a new process
+// would, with a level as constructed and the main loop's switches at their first values,
+// whatever the run before left.
+TEST(StartProgram, ARunAfterTheFirstStartsAfresh) {
+    char noSwitches[] = "";
+    ShowFiles files;
+    ASSERT_EQ(StartProgram(noSwitches, files), kExitPending);
+    g_level.m_bDrawEverything = true;
+    g_level.m_camera.m_fTime = 321.0f;
+    g_quit = 1;
+    g_solid_fill = 0;
+    ASSERT_EQ(StartProgram(noSwitches, files), kExitPending);
+    EXPECT_FALSE(g_level.m_bDrawEverything);
+    EXPECT_EQ(g_level.m_camera.m_fTime, 0.0f);
+    EXPECT_FALSE(g_level.IsFinished());
+    EXPECT_EQ(g_quit, 0);
+    EXPECT_EQ(g_solid_fill, 1);
 }
 
 }  // namespace
