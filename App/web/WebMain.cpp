@@ -2,18 +2,17 @@
 // the frame loop that drives the program's steps from the browser's animation frames: the
 // loading steps (the bar is drawn after each), the second the finished loading picture
 // stays, then one main-loop iteration per frame. A still runs the same loading with the
-// virtual clock and then draws its moment as the capture tool does.
+// virtual clock and then draws its moment by the capture tool's plan (StillPlan.h).
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/MP3PlyBk.h"
+#include "Code/BSP/StillPlan.h"
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
 #include "Platform/system/CommandLine.h"
@@ -29,18 +28,16 @@ namespace {
 
 enum class Phase { Idle, Loading, Holding, Playing, WarmingUp };
 
-// The finished loading picture stays for a second before the show starts, as natively.
-constexpr double kHoldMs = 1000.0;
 // Warm-up frames drawn per animation frame before the browser gets its turn again.
 constexpr double kWarmupBudgetMs = 50.0;
 
 struct Run {
     Phase phase = Phase::Idle;
-    ProgramFiles files;
+    ShowFiles files;
     std::vector<std::string> arguments;  // the switches the page made of its address
     std::vector<char*> argumentPointers;
-    double holdStart = 0.0;
-    StillPlan still;
+    bool still = false;  // a still of the show, drawn by `stillPlan`
+    StillPlan stillPlan;
     long warmupFrame = 0;
 };
 
@@ -54,8 +51,8 @@ void Finish(int status) {
 // Draws the still's warm-up frames and then its moment; false once it is drawn or failed.
 bool StillFrame() {
     const double start = emscripten_get_now();
-    while (g_run.warmupFrame < g_run.still.warmupFrames) {
-        ClockSetVirtual(StillClockMs(g_run.still.FrameSeconds(g_run.warmupFrame)));
+    while (g_run.warmupFrame < g_run.stillPlan.warmupFrames) {
+        ClockSetVirtual(ShowClockMs(g_run.stillPlan.WarmupSeconds(g_run.warmupFrame)));
         if (FAILED(g_level.RenderLevel())) {
             page_still_drawn(0, "a warm-up frame of the show could not be drawn");
             return false;
@@ -63,7 +60,7 @@ bool StillFrame() {
         ++g_run.warmupFrame;
         if (emscripten_get_now() - start > kWarmupBudgetMs) return true;
     }
-    ClockSetVirtual(StillClockMs(g_run.still.at));
+    ClockSetVirtual(ShowClockMs(g_run.stillPlan.at));
     if (FAILED(render_frame())) {
         page_still_drawn(0, "the frame of the show could not be drawn");
         return false;
@@ -76,27 +73,28 @@ EM_BOOL OnAnimationFrame(double, void*) {
     int status = kExitPending;
     switch (g_run.phase) {
         case Phase::Loading: {
-            bool loaded = false;
-            status = LoadShowStep(&loaded);
-            if (status == kExitPending && loaded) {
-                if (g_run.still.active) {
-                    StartShow();
-                    g_run.phase = Phase::WarmingUp;
-                } else {
-                    g_run.holdStart = emscripten_get_now();
-                    g_run.phase = Phase::Holding;
-                }
+            const StepResult step = LoadShowStep();
+            if (!step.IsDone()) {
+                status = ExitStatus(step);
+                break;
+            }
+            if (g_run.still) {
+                StartShow();
+                g_run.phase = Phase::WarmingUp;
+            } else {
+                HoldStep();  // the hold begins as the loading ends
+                g_run.phase = Phase::Holding;
             }
             break;
         }
         case Phase::Holding:
-            if (emscripten_get_now() - g_run.holdStart >= kHoldMs) {
+            if (HoldStep().IsDone()) {
                 StartShow();
                 g_run.phase = Phase::Playing;
             }
             break;
         case Phase::Playing:
-            status = ShowFrameStep();
+            status = ExitStatus(ShowFrameStep());
             break;
         case Phase::WarmingUp:
             if (StillFrame()) return EM_TRUE;
@@ -128,18 +126,9 @@ void TakeArguments(const char* lines) {
     SetProgramArguments(static_cast<int>(g_run.argumentPointers.size()), g_run.argumentPointers.data());
 }
 
-// The program's start for a run: command line, log and version check. A show played again
-// starts as the program would start afresh: the level of the show before goes with all it
-// made (the native program lets it go at its exit).
+// The program's start for a run: command line, log and version check (a show played again
+// starts as the program would start afresh, StartProgram).
 int BeginRun(const char* argumentLines) {
-    static bool ranBefore = false;
-    if (ranBefore) {
-        std::destroy_at(&g_level);
-        std::construct_at(&g_level);
-    }
-    ranBefore = true;
-    g_quit = 0;
-    g_solid_fill = 1;
     g_run = Run{};
     TakeArguments(argumentLines);
     static char noText[] = "";
@@ -186,9 +175,10 @@ EMSCRIPTEN_KEEPALIVE int havrenna_run(const char* argumentLines) {
 EMSCRIPTEN_KEEPALIVE int havrenna_still(const char* argumentLines, double at, int width, int height) {
     int status = BeginRun(argumentLines);
     if (status != kExitPending) return status;
-    g_run.still = PlanStill(static_cast<float>(at));
+    g_run.still = true;
+    g_run.stillPlan = PlanStill(static_cast<float>(at));
     UseStillSettings(*g_settings, width, height);
-    ClockUseVirtual(StillClockMs(0.0f));
+    ClockUseVirtual(ShowClockMs(0.0f));
     return StartFrames(OpenShowDisplay(g_run.files));
 }
 

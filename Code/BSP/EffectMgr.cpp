@@ -43,9 +43,9 @@ void CEffectMgr::UseEffectList(const EffectListEntry* list, int count) {
 
 bool CEffectMgr::Init() {
     BeginInit();
-    while (InitNextEffect()) {
+    while (InitStep().IsMore()) {
     }
-    return FinishInit();
+    return true;
 }
 
 void CEffectMgr::BeginInit() {
@@ -65,9 +65,13 @@ void CEffectMgr::CreateEffects() {
 }
 
 // Initialises the next effect once, dropping and re-packing it when it fails; the loading
-// bar moves one step per attempt.
-bool CEffectMgr::InitNextEffect() {
-    if (m_nextInit >= m_nEffects) return false;
+// bar moves one step per attempt. Once none is left, the failures are reported.
+StepResult CEffectMgr::InitStep() {
+    if (m_nextInit >= m_nEffects) {
+        if (!m_allStarted) kvErrorBox(kEffectsFailedText, E_FAIL);
+        kvTrace("Exit:", __FILE__, "Init", __LINE__);
+        return StepResult::Done();
+    }
     const int i = m_nextInit;
     const HRESULT hr = m_pEffects[i] ? m_pEffects[i]->Init() : E_OUTOFMEMORY;
     if (FAILED(hr)) {
@@ -78,13 +82,7 @@ bool CEffectMgr::InitNextEffect() {
         ++m_nextInit;
     }
     qxLoaderBar::Advance();
-    return true;
-}
-
-bool CEffectMgr::FinishInit() {
-    if (!m_allStarted) kvErrorBox(kEffectsFailedText, E_FAIL);
-    kvTrace("Exit:", __FILE__, "Init", __LINE__);
-    return true;
+    return StepResult::More();
 }
 
 void CEffectMgr::DropEffect(int slot) {

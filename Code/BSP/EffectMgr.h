@@ -5,6 +5,7 @@
 // they draw into and forwards each frame's refresh to the bound effect.
 
 #include "Code/BSP/EffectList.h"
+#include "Code/BSP/StepResult.h"
 #include "Platform/d3d9/d3d9.h"
 #include "Platform/system/Win32Types.h"
 
@@ -22,11 +23,10 @@ public:
 
     bool Init();
     // Init in steps, for a loading sequence that draws between them: BeginInit creates the
-    // effects, each InitNextEffect initialises one (false once none is left) and FinishInit
-    // reports the ones that failed, as Init does.
+    // effects and each InitStep initialises one (More); the step that finds none left reports
+    // the ones that failed, as Init does, and is Done.
     void BeginInit();
-    bool InitNextEffect();
-    bool FinishInit();
+    StepResult InitStep();
     bool IsEffectTexture(const char* name) const;
     void RegisterEffect(const char* name, int index);
     HRESULT CreateDynamicTexture(int index, IDirect3DTexture9** ppTexture);
@@ -44,7 +44,7 @@ private:
     void CreateEffects();
     void DropEffect(int slot);
 
-    int m_nextInit = 0;  // the slot InitNextEffect initialises next
+    int m_nextInit = 0;  // the slot InitStep initialises next
     bool m_allStarted = true;
 
     const EffectListEntry* m_list = g_effectList;

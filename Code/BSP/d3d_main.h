@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "Code/BSP/ShowFiles.h"
+#include "Code/BSP/StepResult.h"
 #include "Code/Core/qxSettings.h"
 #include "Platform/d3d9/d3d9.h"
 #include "Platform/system/Win32Types.h"
@@ -37,50 +39,46 @@ constexpr int kExitUsage = 2;
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
 // WinMain in steps, for a host that cannot wait in a loop (a browser page calls them from
-// its own events): the same calls in the same order. Each returns kExitPending while the
-// run goes on, or the exit status once it has ended (what was made is released by then).
+// its own events): the same calls in the same order. The opening calls return kExitPending
+// while the run goes on, or the exit status once it has ended; the steps that repeat report
+// a StepResult (ExitStatus gives the exit status it means). Once a run has ended, what it
+// made is released.
 constexpr int kExitPending = -1;
-struct ProgramFiles {  // the files of -b -m -t -c -y; null for the embedded item
-    char* bsp = nullptr;
-    char* mp3 = nullptr;
-    char* techno = nullptr;
-    char* camera = nullptr;
-    char* butterfly = nullptr;
-};
-// Command line, log and version check.
-int StartProgram(LPSTR commandLine, ProgramFiles& files);
+// Command line, log and version check. A run after the first in the same process (a page's
+// show played again) starts as a new process would, with the level constructed afresh.
+int StartProgram(LPSTR commandLine, ShowFiles& files);
 // The settings dialog, the window and the device, and the start of the scene's loading.
-int OpenShow(const ProgramFiles& files);
+int OpenShow(const ShowFiles& files);
 // OpenShow after the dialog: for settings chosen another way (a still of the show).
-int OpenShowDisplay(const ProgramFiles& files);
-// One loading step; *loaded once loading has finished, and the next step is StartShow
-// (WinMain lets the finished loading picture stay for a second first).
-int LoadShowStep(bool* loaded);
+int OpenShowDisplay(const ShowFiles& files);
+// The scene set-up in steps: BeginLoadShow puts the loading bar up and starts the level's
+// load; every LoadShowStep does one loading step, and the last one sets the render state and
+// takes the bar down again (Done). Failed once loading failed (its reason was shown or
+// logged; the display is released by then).
+void BeginLoadShow(const ShowFiles& files);
+StepResult LoadShowStep();
+// The finished loading picture stays on screen for a second before the show starts: More,
+// with the milliseconds still to wait, until the second has passed since the first call;
+// then Done.
+constexpr DWORD kLoadedPictureHoldMs = 1000;
+StepResult HoldStep();
 // The music starts and the frame statistics with it.
 void StartShow();
-// One frame of the show; its end (the level finished, Escape, a failed frame) ends the run.
-int ShowFrameStep();
-// The show taken down after the main loop: the frame-rate file, the scene, device, window.
-int EndShow();
+// One frame of the show: More while it runs. Its end (the level finished, Escape, a failed
+// frame) takes the show down (the frame-rate file, the scene, device and window): Done, or
+// Failed with the code of the frame that failed.
+StepResult ShowFrameStep();
+// The program's exit status after a step: kExitPending while there are more, kExitShown
+// once the show was shown, kExitFailure once a step failed.
+int ExitStatus(const StepResult& step);
 
 // Splits the command line in place into switches; the five names point into it, null when
 // not given. S_OK, or E_FAIL for any token that is not one of the switches.
-HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
-                char** cameraFile, char** butterflyFile);
+HRESULT GetArgs(LPSTR commandLine, ShowFiles* files);
 // The same rules over arguments the shell has already split: each one is one token, so a
 // file name may hold blanks ("-b/home/me/My Levels/hall.bsp").
-HRESULT GetArgTokens(int count, char** tokens, char** bspFile, char** mp3File, char** technoFile,
-                     char** cameraFile, char** butterflyFile);
+HRESULT GetArgTokens(int count, char** tokens, ShowFiles* files);
 
-HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
-                   const char* cameraFile, const char* butterflyFile);
-// init_scene in steps: begin_scene puts the loading bar up and starts the level's load;
-// every scene_step does one loading step, and the last one sets the render state and takes
-// the bar down again. *result is the failure's code once a step returns Failed.
-enum class LoadProgress;
-void begin_scene(const char* bspFile, const char* mp3File, const char* technoFile,
-                 const char* cameraFile, const char* butterflyFile);
-LoadProgress scene_step(HRESULT* result);
 HRESULT render_frame();
 // Runs the show until g_quit is set: one message, a device test and one frame per iteration.
 // S_OK when the show ended as it should, or the code of the frame that failed.

@@ -30,18 +30,15 @@ char* NextToken(char*& cursor) {
 
 }  // namespace
 
-HRESULT GetArgs(LPSTR commandLine, char** bspFile, char** mp3File, char** technoFile,
-                char** cameraFile, char** butterflyFile) {
+HRESULT GetArgs(LPSTR commandLine, ShowFiles* files) {
     char empty[] = "";
     char* cursor = commandLine ? commandLine : empty;
     std::vector<char*> tokens;
     while (char* token = NextToken(cursor)) tokens.push_back(token);
-    return GetArgTokens(static_cast<int>(tokens.size()), tokens.data(), bspFile, mp3File,
-                        technoFile, cameraFile, butterflyFile);
+    return GetArgTokens(static_cast<int>(tokens.size()), tokens.data(), files);
 }
 
-HRESULT GetArgTokens(int count, char** tokens, char** bspFile, char** mp3File, char** technoFile,
-                     char** cameraFile, char** butterflyFile) {
+HRESULT GetArgTokens(int count, char** tokens, ShowFiles* files) {
     kvTrace("Entry:", __FILE__, "GetArgs", __LINE__);
     for (int i = 0; i < count; ++i) {
         char* token = tokens[i];
@@ -50,19 +47,19 @@ HRESULT GetArgTokens(int count, char** tokens, char** bspFile, char** mp3File, c
         char* value = token + 2;
         switch (token[1]) {
             case 'b':
-                *bspFile = value;
+                files->level = value;
                 break;
             case 'm':
-                *mp3File = value;
+                files->music = value;
                 break;
             case 't':
-                *technoFile = value;
+                files->beats = value;
                 break;
             case 'c':
-                *cameraFile = value;
+                files->cameraPath = value;
                 break;
             case 'y':
-                *butterflyFile = value;
+                files->butterflyPath = value;
                 break;
             case 'd':
                 g_debug_mode = 1;
@@ -73,11 +70,11 @@ HRESULT GetArgTokens(int count, char** tokens, char** bspFile, char** mp3File, c
     }
 
     kvLogText("Arguments as follows:", "", "", "", "");
-    kvLogText("BSP File:", *bspFile, "", "", "");
-    kvLogText("MP3 File:", *mp3File, "", "", "");
-    kvLogText("Techno File:", *technoFile, "", "", "");
-    kvLogText("Camera File:", *cameraFile, "", "", "");
-    kvLogText("Butterfyl File:", *butterflyFile, "", "", "");
+    kvLogText("BSP File:", files->level, "", "", "");
+    kvLogText("MP3 File:", files->music, "", "", "");
+    kvLogText("Techno File:", files->beats, "", "", "");
+    kvLogText("Camera File:", files->cameraPath, "", "", "");
+    kvLogText("Butterfyl File:", files->butterflyPath, "", "", "");
     kvTrace("Exit:", __FILE__, "GetArgs", __LINE__);
     return S_OK;
 }

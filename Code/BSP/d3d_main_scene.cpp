@@ -4,7 +4,9 @@
 
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/qx_Bsp.h"
+#include "Code/Core/kvDisplay.h"
 #include "Code/Core/kvUtility.h"
+#include "Code/Core/kvWindow.h"
 
 #include "Code/BSP/qxLoaderBar.h"
 
@@ -44,41 +46,39 @@ HRESULT InitSceneState() {
 
 }  // namespace
 
-void begin_scene(const char* bspFile, const char* mp3File, const char* technoFile,
-                 const char* cameraFile, const char* butterflyFile) {
+// The scene set-up in steps; its trace lines name it init_scene, as the log always has.
+void BeginLoadShow(const ShowFiles& files) {
     s_bar.reset();  // a bar left from a load before goes first, so that the new one registers
     s_bar = std::make_unique<qxLoaderBar>();
     kvTrace("Entry:", __FILE__, "init_scene", __LINE__);
     s_bar->Init();
     qxLoaderBar::Advance();
-    g_level.BeginLoad(bspFile, mp3File, technoFile, cameraFile, butterflyFile,
-                      static_cast<float>(g_settings->gamma_level));
+    g_level.BeginLoad(files, static_cast<float>(g_settings->gamma_level));
 }
 
-LoadProgress scene_step(HRESULT* result) {
-    *result = S_OK;
-    const LoadProgress progress = g_level.LoadStep();
-    if (progress == LoadProgress::Pending) return progress;
-    if (progress == LoadProgress::Failed) {
+StepResult LoadShowStep() {
+    StepResult step = g_level.LoadStep();
+    if (step.IsMore()) return step;
+    if (step.IsFailed()) {
         kvLog("Failed to load bsp.", 0);
-        *result = E_FAIL;
+        step = StepResult::Failed(E_FAIL);
     } else {
         kvLog("Loaded bsp is complete.", 0);
         qxLoaderBar::Advance();
-        *result = InitSceneState();
-        if (SUCCEEDED(*result)) kvTrace("Exit:", __FILE__, "init_scene", __LINE__);
+        const HRESULT hr = InitSceneState();
+        if (SUCCEEDED(hr)) kvTrace("Exit:", __FILE__, "init_scene", __LINE__);
+        step = SUCCEEDED(hr) ? StepResult::Done() : StepResult::Failed(hr);
     }
     s_bar.reset();  // the bar's destructor releases its buffer and state blocks
-    return SUCCEEDED(*result) ? LoadProgress::Done : LoadProgress::Failed;
-}
-
-HRESULT init_scene(const char* bspFile, const char* mp3File, const char* technoFile,
-                   const char* cameraFile, const char* butterflyFile) {
-    begin_scene(bspFile, mp3File, technoFile, cameraFile, butterflyFile);
-    HRESULT hr = S_OK;
-    while (scene_step(&hr) == LoadProgress::Pending) {
+    if (step.IsFailed()) {
+        shutdown_scene();
+        kvReleaseDirect3D(&g_d3d_device, &g_d3d);
+        kvKillWindow(&g_window);
+        return step;
     }
-    return hr;
+    kvLog("Should be no re-occuring redundtant render states from here on in [no exceptions]\n", 0);
+    kvLog("Previous redundant render states are fine - as they are not in the render loop.", 0);
+    return step;
 }
 
 void shutdown_scene() {

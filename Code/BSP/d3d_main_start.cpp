@@ -2,6 +2,7 @@
 // scene, the show itself and the shutdown.
 
 #include <cstring>
+#include <memory>
 
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/qx_Bsp.h"
@@ -117,19 +118,30 @@ bool OpenDisplay() {
 
 // The frame that failed, kept from the loop's iterations for the exit status.
 static HRESULT s_shown = S_OK;
+// The hold of the finished loading picture: whether it has begun, and when.
+static bool s_holding = false;
+static DWORD s_holdStart = 0;
 
-int StartProgram(LPSTR commandLine, ProgramFiles& files) {
+int StartProgram(LPSTR commandLine, ShowFiles& files) {
+    // A run after the first in the same process (a browser page's show played again) starts
+    // as a new process would: the level of the run before goes with all it made, as at the
+    // program's exit, a new one is constructed, and the main loop's switches start over.
+    static bool s_ranBefore = false;
+    if (s_ranBefore) {
+        std::destroy_at(&g_level);
+        std::construct_at(&g_level);
+        g_quit = 0;
+        g_solid_fill = 1;
+    }
+    s_ranBefore = true;
     kvTrace("Entry:", __FILE__, "WinMain", __LINE__);
 
     // Arguments the shell already split are taken one token each; only a bare text is split.
     int argumentCount = 0;
     char** arguments = nullptr;
-    const HRESULT parsed =
-        GetProgramArguments(argumentCount, arguments)
-            ? GetArgTokens(argumentCount, arguments, &files.bsp, &files.mp3, &files.techno,
-                           &files.camera, &files.butterfly)
-            : GetArgs(commandLine, &files.bsp, &files.mp3, &files.techno, &files.camera,
-                      &files.butterfly);
+    const HRESULT parsed = GetProgramArguments(argumentCount, arguments)
+                               ? GetArgTokens(argumentCount, arguments, &files)
+                               : GetArgs(commandLine, &files);
     if (FAILED(parsed)) {
         kvLog("Failed to parse command line. Displaying Usage.", 0);
         char usage[4096 + 160];
@@ -145,7 +157,7 @@ int StartProgram(LPSTR commandLine, ProgramFiles& files) {
     return kExitPending;
 }
 
-int OpenShow(const ProgramFiles& files) {
+int OpenShow(const ShowFiles& files) {
     if (!ShowSettingsDialog()) {
         kvErrorBox(
             "Failed to display dialog box.\n"
@@ -157,29 +169,26 @@ int OpenShow(const ProgramFiles& files) {
     return OpenShowDisplay(files);
 }
 
-int OpenShowDisplay(const ProgramFiles& files) {
+int OpenShowDisplay(const ShowFiles& files) {
     if (!OpenDisplay()) return kExitFailure;
 
-    begin_scene(files.bsp, files.mp3, files.techno, files.camera, files.butterfly);
+    BeginLoadShow(files);
+    s_holding = false;
     return kExitPending;
 }
 
-int LoadShowStep(bool* loaded) {
-    *loaded = false;
-    HRESULT hr = S_OK;
-    const LoadProgress progress = scene_step(&hr);
-    if (progress == LoadProgress::Pending) return kExitPending;
-    if (progress == LoadProgress::Failed) {
-        shutdown_scene();
-        kvReleaseDirect3D(&g_d3d_device, &g_d3d);
-        kvKillWindow(&g_window);
-        return kExitFailure;
+StepResult HoldStep() {
+    const DWORD now = timeGetTime();
+    if (!s_holding) {
+        s_holding = true;
+        s_holdStart = now;
     }
-
-    kvLog("Should be no re-occuring redundtant render states from here on in [no exceptions]\n", 0);
-    kvLog("Previous redundant render states are fine - as they are not in the render loop.", 0);
-    *loaded = true;
-    return kExitPending;
+    const DWORD held = now - s_holdStart;
+    if (held >= kLoadedPictureHoldMs) {
+        s_holding = false;
+        return StepResult::Done();
+    }
+    return StepResult::More(kLoadedPictureHoldMs - held);
 }
 
 void StartShow() {
@@ -188,34 +197,51 @@ void StartShow() {
     if (g_debug_mode == 1) StartFrameStats(g_frame_stats, timeGetTime());
 }
 
-int ShowFrameStep() {
-    if (g_quit == 0) {
-        const HRESULT hr = main_loop_step();
-        if (FAILED(hr)) s_shown = hr;
-    }
-    return g_quit == 0 ? kExitPending : EndShow();
-}
-
-int EndShow() {
+// The show taken down after the main loop: the frame-rate file, the scene, device, window.
+static void EndShow() {
     if (g_debug_mode == 1) WriteFrameRateFile(g_frame_stats, timeGetTime());
 
     shutdown_scene();
     kvReleaseDirect3D(&g_d3d_device, &g_d3d);
     kvKillWindow(&g_window);
     kvTrace("Exit:", __FILE__, "WinMain", __LINE__);
-    return FAILED(s_shown) ? kExitFailure : kExitShown;
+}
+
+StepResult ShowFrameStep() {
+    if (g_quit == 0) {
+        const HRESULT hr = main_loop_step();
+        if (FAILED(hr)) s_shown = hr;
+    }
+    if (g_quit == 0) return StepResult::More();
+    EndShow();
+    return FAILED(s_shown) ? StepResult::Failed(s_shown) : StepResult::Done();
+}
+
+int ExitStatus(const StepResult& step) {
+    switch (step.state) {
+        case StepState::More:
+            return kExitPending;
+        case StepState::Done:
+            return kExitShown;
+        case StepState::Failed:
+            break;
+    }
+    return kExitFailure;
 }
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-    ProgramFiles files;
-    int status = StartProgram(commandLine, files);
-    if (status == kExitPending) status = OpenShow(files);
-    bool loaded = false;
-    while (status == kExitPending && !loaded) status = LoadShowStep(&loaded);
+    ShowFiles files;
+    const int status = StartProgram(commandLine, files);
     if (status != kExitPending) return status;
+    const int opened = OpenShow(files);
+    if (opened != kExitPending) return opened;
 
-    Sleep(1000);  // the finished loading picture stays for a second
+    StepResult step = StepResult::More();
+    while (step.IsMore()) step = LoadShowStep();
+    if (step.IsFailed()) return ExitStatus(step);
+    for (step = HoldStep(); step.IsMore(); step = HoldStep()) Sleep(step.waitMs);
     StartShow();
-    while (status == kExitPending) status = ShowFrameStep();
-    return status;
+    for (step = ShowFrameStep(); step.IsMore(); step = ShowFrameStep()) {
+    }
+    return ExitStatus(step);
 }

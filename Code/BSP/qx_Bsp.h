@@ -12,6 +12,8 @@
 #include "Code/BSP/Camera.h"
 #include "Code/BSP/EffectDispatch.h"
 #include "Code/BSP/EffectMgr.h"
+#include "Code/BSP/ShowFiles.h"
+#include "Code/BSP/StepResult.h"
 #include "Code/BSP/ViewFrustum.h"
 #include "Code/BSP/qx_BspFile.h"
 #include "Code/BSP/qx_bsp_support.h"
@@ -19,9 +21,6 @@
 
 class CMP3Playback;
 struct BspLoadState;
-
-// Where a loading sequence run in steps stands after a step.
-enum class LoadProgress { Pending, Done, Failed };
 
 // One vertex of the level's vertex buffer: render-space position, texture and lightmap
 // coordinates (D3DFVF_XYZ | D3DFVF_TEX2).
@@ -40,14 +39,13 @@ public:
     QX_BSP(const QX_BSP&) = delete;
     QX_BSP& operator=(const QX_BSP&) = delete;
 
-    bool LoadBSP(const char* bspFile, const char* musicFile, const char* techFile,
-                 const char* cameraFile, const char* butterflyFile, float gamma);
+    bool LoadBSP(const ShowFiles& files, float gamma);
     // LoadBSP in steps, each ending where the loading bar advances, for a host that draws
-    // between them (a browser page returns to the browser after every step). The names must
-    // stay valid until the last step.
-    void BeginLoad(const char* bspFile, const char* musicFile, const char* techFile,
-                   const char* cameraFile, const char* butterflyFile, float gamma);
-    LoadProgress LoadStep();
+    // between them (a browser page returns to the browser after every step): More until the
+    // level is loaded (Done) or loading failed (Failed, with E_FAIL; its reason was shown).
+    // The names must stay valid until the last step.
+    void BeginLoad(const ShowFiles& files, float gamma);
+    StepResult LoadStep();
     void Destroy();
 
     HRESULT Init_State_Block(bool mipmapping);
@@ -127,7 +125,7 @@ private:
     bool LoadEverythingElse(BspLoadState& load);
     bool LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout, BspTexture*& pTextures,
                       std::uint8_t*& pLightmaps);
-    bool FinishEffects(const char* butterflyFile);
+    bool FinishEffects(const StepResult& effects, const char* butterflyFile);
     bool LoadTextures(BspTexture* pTextures, bool fromDisk);
     bool LoadLightmaps(const std::uint8_t* data, const BspFileLayout& layout,
                        std::uint8_t* pLightmaps);

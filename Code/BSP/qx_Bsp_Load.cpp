@@ -59,36 +59,30 @@ const char* const kLevelDataFailure =
 
 }  // namespace
 
-bool QX_BSP::LoadBSP(const char* bspFile, const char* musicFile, const char* techFile, const char* cameraFile,
-                     const char* butterflyFile, float gamma) {
-    BeginLoad(bspFile, musicFile, techFile, cameraFile, butterflyFile, gamma);
-    LoadProgress progress = LoadProgress::Pending;
-    while (progress == LoadProgress::Pending) progress = LoadStep();
-    return progress == LoadProgress::Done;
+bool QX_BSP::LoadBSP(const ShowFiles& files, float gamma) {
+    BeginLoad(files, gamma);
+    StepResult step = StepResult::More();
+    while (step.IsMore()) step = LoadStep();
+    return step.IsDone();
 }
 
-void QX_BSP::BeginLoad(const char* bspFile, const char* musicFile, const char* techFile,
-                       const char* cameraFile, const char* butterflyFile, float gamma) {
+void QX_BSP::BeginLoad(const ShowFiles& files, float gamma) {
     kvTrace("Entry:", __FILE__, "LoadBSP", __LINE__);
     m_load = std::make_unique<BspLoadState>();
-    m_load->bspFile = bspFile;
-    m_load->musicFile = musicFile;
-    m_load->techFile = techFile;
-    m_load->cameraFile = cameraFile;
-    m_load->butterflyFile = butterflyFile;
+    m_load->files = files;
     m_load->gamma = gamma;
 }
 
 // One stage per call; the level bytes and the records read from them are let go once the
 // surfaces are made, and everything once the load ends either way.
-LoadProgress QX_BSP::LoadStep() {
-    if (!m_load) return LoadProgress::Failed;
+StepResult QX_BSP::LoadStep() {
+    if (!m_load) return StepResult::Failed(E_FAIL);
     BspLoadState& load = *m_load;
     using Stage = BspLoadState::Stage;
     bool ok = true;
     switch (load.stage) {
         case Stage::Music:
-            m_pMusic = kvCreateMusic(load.musicFile);
+            m_pMusic = kvCreateMusic(load.files.music);
             AdvanceLoaderBar();
             m_fGamma = load.gamma;
             load.stage = Stage::Level;
@@ -102,18 +96,20 @@ LoadProgress QX_BSP::LoadStep() {
             if (ok) m_effectMgr.BeginInit();
             load.stage = Stage::Effects;
             break;
-        case Stage::Effects:
-            if (m_effectMgr.InitNextEffect()) break;
-            ok = FinishEffects(load.butterflyFile) &&
-                 LoadTextures(load.pTextures, load.bspFile != nullptr);
+        case Stage::Effects: {
+            const StepResult effects = m_effectMgr.InitStep();
+            if (effects.IsMore()) break;
+            ok = FinishEffects(effects, load.files.butterflyPath) &&
+                 LoadTextures(load.pTextures, load.files.level != nullptr);
             load.stage = Stage::Surfaces;
             break;
+        }
         case Stage::Surfaces:
             ok = LoadEverythingElse(load);
             load.stage = Stage::Camera;
             break;
         case Stage::Camera:
-            if (FAILED(m_camera.Init(load.techFile, load.cameraFile, m_pMusic))) {
+            if (FAILED(m_camera.Init(load.files.beats, load.files.cameraPath, m_pMusic))) {
                 kvErrorBox(
                     "Failure to init the Camera System.\nPossibly a corrupt exe, or bad command "
                     "line parameters.\n"
@@ -131,16 +127,16 @@ LoadProgress QX_BSP::LoadStep() {
     }
     if (!ok) {
         m_load.reset();
-        return LoadProgress::Failed;
+        return StepResult::Failed(E_FAIL);
     }
-    if (load.stage != Stage::Finished) return LoadProgress::Pending;
+    if (load.stage != Stage::Finished) return StepResult::More();
     m_load.reset();
-    return LoadProgress::Done;
+    return StepResult::Done();
 }
 
 // The level's bytes, from the file named or the store, checked before anything trusts them.
 bool QX_BSP::LoadLevelData(BspLoadState& load) {
-    const char* bspFile = load.bspFile;
+    const char* bspFile = load.files.level;
     if (bspFile) {
         kvLog("Loading bsp from disk", 0);
     } else {
@@ -214,10 +210,10 @@ bool QX_BSP::LoadGeometry(const std::uint8_t* data, const BspFileLayout& layout,
     return true;
 }
 
-// The effects were initialised one per step; the failures are reported and the dispatcher
-// reads its paths.
-bool QX_BSP::FinishEffects(const char* butterflyFile) {
-    if (!m_effectMgr.FinishInit()) {
+// The effects were initialised one per step and their failures reported (`effects`, the
+// manager's last step); the dispatcher reads its paths.
+bool QX_BSP::FinishEffects(const StepResult& effects, const char* butterflyFile) {
+    if (effects.IsFailed()) {
         kvErrorBox(
             "Critical problem with Effect Manager.\nPlease re-run with -d switch to generate "
             "qx_log.txt.\n"

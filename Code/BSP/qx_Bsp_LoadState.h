@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Code/BSP/ShowFiles.h"
 #include "Code/BSP/qx_BspFile.h"
 #include "Code/BSP/qx_bsp_support.h"
 #include "Code/Core/DataBuffer.h"
@@ -11,11 +12,7 @@
 struct BspLoadState {
     enum class Stage { Music, Level, Geometry, Effects, Surfaces, Camera, Finished };
 
-    const char* bspFile = nullptr;
-    const char* musicFile = nullptr;
-    const char* techFile = nullptr;
-    const char* cameraFile = nullptr;
-    const char* butterflyFile = nullptr;
+    ShowFiles files;
     float gamma = 1.0f;
 
     Stage stage = Stage::Music;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/BSP/StillPlan.h"
 #include "Code/Core/kvUtility.h"
 #include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
@@ -58,30 +59,26 @@ private:
     std::string path_;
 };
 
-// Frames a second of the warm-up before a still: the show's own pace at a modest rate.
-constexpr float kWarmupFps = 30.0f;
 // Runs of more frames than this report their progress; warm-ups this long are announced.
 constexpr long kQuietFrames = 30;
 
 int CaptureStill(ShowRunner& show, const CaptureOptions& options) {
-    const float at = *options.at;
-    const float from = at > options.warmup ? at - options.warmup : 0.0f;
-    const auto warmupFrames = static_cast<long>(std::floor((at - from) * kWarmupFps));
+    const StillPlan plan = PlanStill(*options.at, options.warmup);
     // The warm-up frames are drawn, not written: a long one is announced, with no progress bar
     // that would read as a video being written.
-    if (warmupFrames > kQuietFrames) {
-        std::fprintf(stderr, "capture: warming up from %.3f s\n", from);
+    if (plan.warmupFrames > kQuietFrames) {
+        std::fprintf(stderr, "capture: warming up from %.3f s\n", plan.from);
     }
-    for (long i = 0; i < warmupFrames; ++i) {
-        const float seconds = from + static_cast<float>(i) / kWarmupFps;
+    for (long i = 0; i < plan.warmupFrames; ++i) {
+        const float seconds = plan.WarmupSeconds(i);
         if (FAILED(show.RenderFrame(seconds))) {
             std::fprintf(stderr, "capture: the frame at %.3f s failed\n", seconds);
             return 1;
         }
     }
     ArgbImage frame;
-    if (FAILED(show.RenderFrame(at, &frame))) {
-        std::fprintf(stderr, "capture: could not draw the frame at %.3f s\n", at);
+    if (FAILED(show.RenderFrame(plan.at, &frame))) {
+        std::fprintf(stderr, "capture: could not draw the frame at %.3f s\n", plan.at);
         return 1;
     }
     if (!WriteFramePng(frame, options.png)) {

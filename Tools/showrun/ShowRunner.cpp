@@ -1,18 +1,10 @@
 #include "Tools/showrun/ShowRunner.h"
 
-#include <cmath>
-
 #include "Code/BSP/LevelPlatform.h"
+#include "Code/BSP/StillPlan.h"
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/system/Clock.h"
-
-namespace {
-
-// The virtual clock's reading when the show starts; the show's second s is at kStartMs + 1000 s.
-constexpr DWORD kStartMs = 10000;
-
-}  // namespace
 
 ShowRunner::ShowRunner() = default;
 
@@ -27,13 +19,11 @@ HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
     if (FAILED(hr)) return hr;
     m_previousDevice = g_d3d_device;
     g_d3d_device = m_device;
-    ClockUseVirtual(kStartMs);
+    ClockUseVirtual(kShowStartClockMs);
     m_clockTaken = true;
 
     m_level = std::make_unique<QX_BSP>();
-    if (!m_level->LoadBSP(files.level, files.music, files.beats, files.cameraPath,
-                          files.butterflyPath, options.gamma))
-        return E_FAIL;
+    if (!m_level->LoadBSP(files, options.gamma)) return E_FAIL;
     // The render state every drawing class starts from, as the shell sets it after loading.
     hr = init_base_state();
     if (FAILED(hr)) return hr;
@@ -43,10 +33,7 @@ HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
     return S_OK;
 }
 
-void ShowRunner::SetTime(float seconds) {
-    const double ms = std::floor(static_cast<double>(seconds) * 1000.0 + 0.5);
-    ClockSetVirtual(kStartMs + static_cast<DWORD>(ms < 0 ? 0 : ms));
-}
+void ShowRunner::SetTime(float seconds) { ClockSetVirtual(ShowClockMs(seconds)); }
 
 HRESULT ShowRunner::RenderFrame(float seconds) {
     if (!m_level) return E_FAIL;

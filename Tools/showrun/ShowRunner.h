@@ -6,18 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "Code/BSP/ShowFiles.h"
 #include "Platform/d3d9/HeadlessDevice.h"
 
 class QX_BSP;
-
-// The files of -b, -m, -t, -c and -y; null for the embedded item.
-struct ShowFiles {
-    const char* level = nullptr;
-    const char* music = nullptr;
-    const char* beats = nullptr;
-    const char* cameraPath = nullptr;
-    const char* butterflyPath = nullptr;
-};
 
 struct ShowOptions {
     UINT width = 640;
@@ -38,7 +30,8 @@ public:
     // Creates the device (it becomes g_d3d_device until Close), switches to the virtual clock,
     // loads the level, records its state and starts the show at second 0.
     HRESULT Open(const ShowFiles& files, const ShowOptions& options);
-    // Sets the clock so that the camera's next update reads `seconds` of show time.
+    // Sets the clock so that the camera's next update reads `seconds` of show time (the
+    // still plan's clock, StillPlan.h).
     void SetTime(float seconds);
     // Sets the show clock to `seconds` and draws that frame; the result of the frame.
     HRESULT RenderFrame(float seconds);

@@ -91,8 +91,18 @@ protected:
 
     bool Load(const BspFixture& fixture, float gamma, Files files = {}) {
         files = Prepare(fixture, files);
-        return m_level->LoadBSP(files.level.c_str(), files.music.empty() ? nullptr : files.music.c_str(),
-                                files.beats.c_str(), files.camera.c_str(), files.butterfly.c_str(), gamma);
+        return m_level->LoadBSP(Named(files), gamma);
+    }
+
+    // The files as the level takes them; an empty music name means the embedded track.
+    static ShowFiles Named(const Files& files) {
+        ShowFiles named;
+        named.level = files.level.c_str();
+        named.music = files.music.empty() ? nullptr : files.music.c_str();
+        named.beats = files.beats.c_str();
+        named.cameraPath = files.camera.c_str();
+        named.butterflyPath = files.butterfly.c_str();
+        return named;
     }
 
     // Writes the good files, names them where `files` names none and makes the level afresh.
@@ -114,15 +124,15 @@ protected:
 
     // Runs the load a step at a time, as the browser does between its frames; the bar's
     // progress after each step, and how the last step ended.
-    LoadProgress LoadInSteps(const Files& files, qxLoaderBar& bar, std::vector<float>& progress) {
-        m_level->BeginLoad(files.level.c_str(), nullptr, files.beats.c_str(), files.camera.c_str(),
-                           files.butterfly.c_str(), 1.0f);
-        LoadProgress step = LoadProgress::Pending;
-        for (int i = 0; i < 1000 && step == LoadProgress::Pending; ++i) {
+    StepState LoadInSteps(Files files, qxLoaderBar& bar, std::vector<float>& progress) {
+        files.music.clear();
+        m_level->BeginLoad(Named(files), 1.0f);
+        StepResult step = StepResult::More();
+        for (int i = 0; i < 1000 && step.IsMore(); ++i) {
             step = m_level->LoadStep();
             progress.push_back(bar.progress);
         }
-        return step;
+        return step.state;
     }
 
     TempDir m_dir{true};
@@ -187,7 +197,7 @@ TEST_F(LevelOnDevice, LoadingInStepsMovesTheBarOneStepAtMostEachTime) {
     qxLoaderBar bar;
     ASSERT_EQ(bar.Init(), S_OK);
     std::vector<float> progress;
-    ASSERT_EQ(LoadInSteps(Prepare(BspFixture::TwoRooms(), {}), bar, progress), LoadProgress::Done);
+    ASSERT_EQ(LoadInSteps(Prepare(BspFixture::TwoRooms(), {}), bar, progress), StepState::Done);
     constexpr float kStep = 1.0f / 28.0f;
     float before = 0.0f;
     int moves = 0;
@@ -199,13 +209,13 @@ TEST_F(LevelOnDevice, LoadingInStepsMovesTheBarOneStepAtMostEachTime) {
     EXPECT_GE(moves, 4) << "music, level, surfaces and camera each move the bar";
     EXPECT_GT(progress.size(), static_cast<std::size_t>(moves)) << "some steps only prepare";
     EXPECT_EQ(m_level->m_nLightmaps, 2);
-    EXPECT_EQ(m_level->LoadStep(), LoadProgress::Failed) << "nothing is left to load";
+    EXPECT_EQ(m_level->LoadStep().state, StepState::Failed) << "nothing is left to load";
 
     progress.clear();
     Files files = Prepare(BspFixture::TwoRooms(), {});
     files.level = m_dir.write("damaged.bsp", "IBSP and nothing more");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadInSteps(files, bar, progress), LoadProgress::Failed);
+    EXPECT_EQ(LoadInSteps(files, bar, progress), StepState::Failed);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(progress.size(), 2u) << "music, then the level's check fails";
 }

@@ -42,7 +42,9 @@ LoadOutcome LoadLevelFile(const std::string& bytes, FileKind kind = FileKind::Wr
     if (path) *path = name;
     auto level = std::make_unique<QX_BSP>();
     ::testing::internal::CaptureStderr();
-    const bool loaded = level->LoadBSP(name.c_str(), nullptr, nullptr, nullptr, nullptr, 1.0f);
+    ShowFiles files;
+    files.level = name.c_str();
+    const bool loaded = level->LoadBSP(files, 1.0f);
     LoadOutcome outcome{loaded, ::testing::internal::GetCapturedStderr(), ""};
     outcome.waitedOnPipe = pipe && pipe->WasWaitedOn();
     EXPECT_EQ(level->m_pVerts, nullptr);

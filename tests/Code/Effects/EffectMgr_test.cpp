@@ -115,6 +115,33 @@ TEST_F(EffectMgrTest, EveryEffectFailingLeavesNothingToBind) {
     EXPECT_EQ(manager.m_pTextureEffect[3], nullptr);
 }
 
+// In steps, as the level's load runs it: each step tries one effect and moves the bar once;
+// the step that finds none left is Done and shows the box, once.
+TEST_F(EffectMgrTest, InitInStepsTriesOneEffectPerStepAndReportsAtTheEnd) {
+    g_failing = {"effect_d"};
+    CEffectMgr manager;
+    qxLoaderBar bar;
+    ASSERT_EQ(bar.Init(), S_OK);
+    manager.UseEffectList(kList, kListSize);
+    manager.BeginInit();
+    std::vector<float> progress;
+    ::testing::internal::CaptureStderr();
+    StepResult step = StepResult::More();
+    for (int i = 0; i < 100 && step.IsMore(); ++i) {
+        step = manager.InitStep();
+        progress.push_back(bar.progress);
+    }
+    const std::string boxes = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(step.IsDone());
+    ASSERT_EQ(progress.size(), static_cast<std::size_t>(kBuilt + 1))
+        << "one step per effect, then the report";
+    for (int i = 0; i < kBuilt; ++i)
+        EXPECT_FLOAT_EQ(progress[i], static_cast<float>(i + 1) / 28.0f) << "step " << i;
+    EXPECT_FLOAT_EQ(progress.back(), progress[kBuilt - 1]) << "the report does not move the bar";
+    EXPECT_EQ(manager.m_nEffects, kBuilt - 1);
+    EXPECT_EQ(Count(boxes, "One ore more effect(s) has failed to initialize"), 1);
+}
+
 TEST_F(EffectMgrTest, AllStartingShowsNoBox) {
     CEffectMgr manager;
     float progress = 0.0f;

@@ -24,12 +24,18 @@ struct Parsed {
     std::array<bool, 5> given;
 };
 
+// The five names in the switches' order: level, music, beat script, camera, butterfly.
+std::array<const char*, 5> Names(const ShowFiles& files) {
+    return {files.level, files.music, files.beats, files.cameraPath, files.butterflyPath};
+}
+
 Parsed Parse(std::string line) {
     std::vector<char> text(line.begin(), line.end());
     text.push_back('\0');
-    std::array<char*, 5> out{};
+    ShowFiles files;
     Parsed parsed{};
-    parsed.result = GetArgs(text.data(), &out[0], &out[1], &out[2], &out[3], &out[4]);
+    parsed.result = GetArgs(text.data(), &files);
+    const std::array<const char*, 5> out = Names(files);
     for (int i = 0; i < 5; ++i) {
         parsed.given[i] = out[i] != nullptr;
         if (out[i]) parsed.names[i] = out[i];
@@ -111,10 +117,9 @@ TEST_F(GetArgsTest, EachProgramArgumentIsOneToken) {
         std::vector<char*> tokens;
         for (const std::string& a : c.args) storage.emplace_back(a.c_str(), a.c_str() + a.size() + 1);
         for (auto& a : storage) tokens.push_back(a.data());
-        std::array<char*, 5> out{};
-        EXPECT_EQ(GetArgTokens(static_cast<int>(tokens.size()), tokens.data(), &out[0], &out[1], &out[2], &out[3],
-                               &out[4]),
-                  c.result);
+        ShowFiles files;
+        EXPECT_EQ(GetArgTokens(static_cast<int>(tokens.size()), tokens.data(), &files), c.result);
+        const std::array<const char*, 5> out = Names(files);
         if (c.result != S_OK) continue;
         EXPECT_EQ(g_debug_mode, c.debug);
         for (int i = 0; i < 5; ++i) {

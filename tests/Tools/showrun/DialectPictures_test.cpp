@@ -9,16 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include "Code/BSP/StillPlan.h"
 #include "Tools/showrun/ShowRunner.h"
 
 namespace {
 
 constexpr float kMoments[] = {2.0f, 35.0f, 66.0f, 98.0f, 130.0f, 161.0f, 193.0f, 225.0f, 257.0f, 300.0f};
 constexpr float kWarmupSeconds = 1.0f;
-constexpr float kWarmupFps = 30.0f;
 
-// The frames at kMoments, each after a second of the show at 30 frames a second (as a still
-// of `capture` is drawn, with a shorter warm-up).
+// The frames at kMoments, each drawn by the plan of a still of `capture`, with a warm-up of a
+// second instead of three.
 std::vector<ArgbImage> DrawMoments(GlDialect dialect) {
     ShowRunner show;
     ShowOptions options;
@@ -26,10 +26,10 @@ std::vector<ArgbImage> DrawMoments(GlDialect dialect) {
     std::vector<ArgbImage> frames;
     if (FAILED(show.Open(ShowFiles{}, options))) return frames;
     for (float at : kMoments) {
-        for (int i = 0; i < static_cast<int>(kWarmupSeconds * kWarmupFps); ++i)
-            show.RenderFrame(at - kWarmupSeconds + static_cast<float>(i) / kWarmupFps);
+        const StillPlan plan = PlanStill(at, kWarmupSeconds);
+        for (long i = 0; i < plan.warmupFrames; ++i) show.RenderFrame(plan.WarmupSeconds(i));
         ArgbImage frame;
-        if (FAILED(show.RenderFrame(at, &frame))) return {};
+        if (FAILED(show.RenderFrame(plan.at, &frame))) return {};
         frames.push_back(std::move(frame));
     }
     return frames;
