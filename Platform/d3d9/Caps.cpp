@@ -45,11 +45,11 @@ const GlFeatures& ProbedGlFeatures() {
         GlFeatures probed;
 #ifdef __EMSCRIPTEN__
         // A page has the one WebGL context of its canvas, made before the device.
-        if (GlContext* current = CurrentGlContext()) probed = DetectGlFeatures(current->Dialect());
+        if (GlContext* current = CurrentGlContext()) probed = current->Features();
 #else
         std::string error;
         if (auto context = CreateEglContext(&error)) {
-            probed = DetectGlFeatures(context->Dialect());
+            probed = context->Features();
         }
 #endif
         return probed;
