@@ -271,8 +271,9 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     stream_.buffer.Set(nullptr);
     stream_.offset = stream_.stride = 0;
     const GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-    if (!features_.Has(GlFeature::BaseVertexDraws)) {
-        // Without base-vertex draws the attributes start at the first vertex instead.
+    if (!features_.Has(GlFeature::BaseVertexDraws) || RewritesDraw(mode)) {
+        // Without base-vertex draws (and for a draw rewritten anyway) the attributes start at
+        // the first vertex instead.
         BindVertexAttributes(layout, buffer, vertexStart, vertexStride);
         if (RewritesDraw(mode)) {
             DrawRewritten(mode, WidenIndices(indexData, indexSize, indexCount, 0));
@@ -356,7 +357,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     if (!Activate()) return D3DERR_DRIVERINTERNALERROR;
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
-    if (!features_.Has(GlFeature::BaseVertexDraws))
+    if (!features_.Has(GlFeature::BaseVertexDraws) || RewritesDraw(mode))
         return DrawIndexedWithoutBaseVertex(layout, mode, baseVertexIndex, startIndex, indexCount);
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
     BindIndexBuffer(indices->Storage().Name());
@@ -369,7 +370,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
 }
 
 // Without base-vertex draws (WebGL 2 has none) the draw takes its indices from the index
-// buffer's rebased copy, the attributes staying where the stream starts.
+// buffer's rebased copy, the attributes staying where the stream starts; a rewritten draw
+// takes them rebased from the buffer's own copy.
 HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
                                              INT baseVertexIndex, UINT startIndex,
                                              UINT indexCount) {

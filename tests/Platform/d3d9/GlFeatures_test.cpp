@@ -30,7 +30,7 @@ IDirect3DDevice9* MakeDevice(const std::vector<GlFeature>& withheld) {
     }
     for (const GlFeature feature : withheld) context->Withhold(feature);
     D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 128;
+    params.BackBufferWidth = 160;
     params.BackBufferHeight = 128;
     params.BackBufferFormat = D3DFMT_X8R8G8B8;
     params.BackBufferCount = 1;
@@ -83,8 +83,8 @@ void DrawGeometry(IDirect3DDevice9* d) {
     // end pixel a line draws depends on its direction, and the draws that turn lines round for
     // flat shading cannot keep that.
     const ScreenVertex lines[4] = {{-8, 31, 0.5f, 1, 0xFF00FF00u},
-                                   {136, 31, 0.5f, 1, 0xFFFF0000u},
-                                   {136, 32, 0.5f, 1, 0xFFFF0000u},
+                                   {168, 31, 0.5f, 1, 0xFFFF0000u},
+                                   {168, 32, 0.5f, 1, 0xFFFF0000u},
                                    {-8, 32, 0.5f, 1, 0xFF0000FFu}};
     EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_LINELIST, 2, lines, sizeof lines[0]), D3D_OK);
     d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
@@ -97,11 +97,14 @@ void DrawGeometry(IDirect3DDevice9* d) {
     EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
     d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
 
-    // Two quads in one buffer; the indices name one quad's corners, the base vertex picks it.
-    ScreenVertex vertices[8];
+    // Quads in one buffer; the indices name one quad's corners, the base vertex picks it. The
+    // last two are drawn in wireframe and flat-shaded, as their draws may be rewritten.
+    ScreenVertex vertices[16];
     const D3DCOLOR red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
     Strip(vertices, 2, 34, 30, 62, red);
     Strip(vertices + 4, 34, 34, 62, 62, kCorners);
+    Strip(vertices + 8, 130.5f, 2.5f, 158.5f, 30.5f, kCorners);
+    Strip(vertices + 12, 130, 34, 158, 62, kCorners);
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     ASSERT_EQ(d->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, kScreenVertexFvf,
                                     D3DPOOL_MANAGED, &vertexBuffer, nullptr),
@@ -122,18 +125,37 @@ void DrawGeometry(IDirect3DDevice9* d) {
     d->SetIndices(indexBuffer);
     EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
     EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 1), D3D_OK);  // one half
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 8, 0, 4, 0, 2), D3D_OK);
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    EXPECT_EQ(d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 12, 0, 4, 0, 2), D3D_OK);
+    d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     d->SetStreamSource(0, nullptr, 0, 0);
     d->SetIndices(nullptr);
     indexBuffer->Release();
     vertexBuffer->Release();
 
-    // From memory: the first two vertices are not drawn.
+    // From memory: the first two vertices are not drawn. Then the same in wireframe and flat.
     ScreenVertex streamed[6] = {At(0, 0, 0xFFFFFFFFu), At(1, 0, 0xFFFFFFFFu)};
-    Strip(streamed + 2, 66, 34, 94, 62, kCorners);
     const WORD streamedCorners[6] = {2, 3, 4, 4, 3, 5};
-    EXPECT_EQ(d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 6, 2, streamedCorners,
-                                        D3DFMT_INDEX16, streamed, sizeof streamed[0]),
-              D3D_OK);
+    const struct {
+        float x0, y0, x1, y1;
+        D3DFILLMODE fill;
+        D3DSHADEMODE shade;
+    } streams[3] = {{66, 34, 94, 62, D3DFILL_SOLID, D3DSHADE_GOURAUD},
+                    {130.5f, 66.5f, 158.5f, 94.5f, D3DFILL_WIREFRAME, D3DSHADE_GOURAUD},
+                    {130, 98, 158, 126, D3DFILL_SOLID, D3DSHADE_FLAT}};
+    for (const auto& stream : streams) {
+        Strip(streamed + 2, stream.x0, stream.y0, stream.x1, stream.y1, kCorners);
+        d->SetRenderState(D3DRS_FILLMODE, stream.fill);
+        d->SetRenderState(D3DRS_SHADEMODE, stream.shade);
+        EXPECT_EQ(d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 6, 2, streamedCorners,
+                                            D3DFMT_INDEX16, streamed, sizeof streamed[0]),
+                  D3D_OK);
+    }
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
 }
 
 // Bytes of a texture level filled with a pattern (every format reads something of them).
@@ -239,7 +261,7 @@ void DrawDepth(IDirect3DDevice9* d, Pictures* pictures) {
     DrawRect(d, 96, 80, 128, 112, 0xFFFF0000u, 0.2f);
     DrawRect(d, 96, 80, 128, 112, 0xFF00FF00u, 0.8f);
 
-    // Identity transforms: clip space is the vertices' own; the lower left eighth of the frame.
+    // Identity transforms: clip space is the vertices' own, here the frame's lower left.
     D3DMATRIX identity{};
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
     d->SetTransform(D3DTS_WORLD, &identity);
@@ -352,7 +374,7 @@ bool OnEs() {
 TEST(GlFeatures, TheSceneDrawsWhatTheFeaturesDraw) {
     if (OnEs()) GTEST_SKIP() << "the scene is drawn on a desktop context: the core run covers it";
     const Pictures& reference = Reference();
-    ASSERT_EQ(reference.frame.width, 128u);
+    ASSERT_EQ(reference.frame.width, 160u);
     const ArgbImage& f = reference.frame;
     EXPECT_TRUE(Near(f.At(2, 2), 0xFFFF0000u, 40));   // vertex colours: the red corner
     EXPECT_TRUE(Near(f.At(29, 2), 0xFF00FF00u, 40));  // the green one
@@ -370,6 +392,14 @@ TEST(GlFeatures, TheSceneDrawsWhatTheFeaturesDraw) {
     EXPECT_EQ(Rgb(f.At(3, 35)), 0x404040u);    // the first quad's first half is not drawn
     EXPECT_EQ(Rgb(f.At(29, 61)), 0xFF0000u);   // its second half is
     EXPECT_TRUE(Near(f.At(66, 34), 0xFFFF0000u, 40));  // streamed indices
+    for (const UINT y : {16u, 80u}) {          // wireframe from buffers and from memory
+        EXPECT_NE(Rgb(f.At(130, y)), 0x404040u);
+        EXPECT_EQ(Rgb(f.At(136, y)), 0x404040u);
+    }
+    for (const UINT y : {36u, 100u}) {         // flat from buffers and from memory
+        EXPECT_EQ(Rgb(f.At(132, y)), 0xFF0000u);
+        EXPECT_EQ(Rgb(f.At(156, y + 24)), 0x0000FFu);  // the second starts at blue
+    }
     EXPECT_EQ(Rgb(f.At(2, 88)), 0x00FFFFu);    // the border
     EXPECT_EQ(Rgb(f.At(15, 88)), 0xFFFFFFu);   // inside the texture
     EXPECT_EQ(Rgb(f.At(36, 84)), 0xFF0000u);   // level 0
@@ -387,7 +417,7 @@ TEST_P(WithheldFeature, DrawsTheSamePixelsWithoutCallingIt) {
     if (OnEs())
         GTEST_SKIP() << "features are withheld from a desktop context: the core run covers it";
     const Pictures& reference = Reference();
-    ASSERT_EQ(reference.frame.width, 128u);
+    ASSERT_EQ(reference.frame.width, 160u);
     ASSERT_FALSE(ForbiddenGlCallsSeen().Any()) << "an earlier test called outside its dialect";
     IDirect3DDevice9* device = MakeDevice(GetParam().features);
     ASSERT_NE(device, nullptr);
