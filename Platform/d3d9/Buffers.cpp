@@ -9,8 +9,10 @@ BufferStorage::BufferStorage(Device* device, GLenum target, UINT length, DWORD u
     device_->Activate();
     glGenBuffers(1, &name_);
     // WebGL 2 fixes a buffer's kind at its first binding (a copy binding makes it vertex data),
-    // so on ES an index buffer is first bound as one.
-    const GLenum first = device_->Features().Es() ? target_ : GL_COPY_WRITE_BUFFER;
+    // so without BuffersOfAnyKind an index buffer is first bound as one.
+    const GLenum first = device_->Features().Has(GlFeature::BuffersOfAnyKind)
+                             ? GL_COPY_WRITE_BUFFER
+                             : target_;
     glBindBuffer(first, name_);
     glBufferData(first, length, bytes_.data(),
                  (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);

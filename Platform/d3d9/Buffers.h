@@ -84,7 +84,7 @@ public:
     UINT MaxIndexBound() const { return maxIndex_; }
     // The largest index among count indices from first.
     UINT MaxIndexIn(UINT first, UINT count) const;
-    // For drawing without base-vertex draws (ES): a buffer of 32-bit indices in which count
+    // For a context without base-vertex draws: a buffer of 32-bit indices in which count
     // indices from first hold their value plus base. Indices the last draw left with the same
     // base are not sent again, so a level drawn face by face sends its indices once.
     GLuint Rebased(UINT first, UINT count, INT base);

@@ -23,17 +23,6 @@ DWORD FloatBits(float value) {
     return bits;
 }
 
-bool HasExtension(const char* name) {
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        const char* extension =
-            reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        if (extension && std::strcmp(extension, name) == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 Device::Device(IDirect3D9* d3d, std::unique_ptr<GlContext> context)
@@ -82,34 +71,7 @@ Device::~Device() {
     if (d3d_) d3d_->Release();
 }
 
-GlFeatures DetectGlFeatures(GlDialect dialect) {
-    GlFeatures features;
-    features.dialect = dialect;
-    const bool es = dialect == GlDialect::Es;
-    GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    // ES and WebGL 2 have no clip control: the generated shaders remap depth there instead.
-    features.clipControl =
-        !es && (major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control"));
-    // A browser offers S3TC only as a WebGL extension, and not everywhere: ES counts on that
-    // one alone and decodes on the CPU without it (as natively, where Mesa names only its own).
-    features.s3tc = es ? HasExtension("GL_WEBGL_compressed_texture_s3tc") ||
-                             HasExtension("WEBGL_compressed_texture_s3tc")
-                       : HasExtension("GL_EXT_texture_compression_s3tc");
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &features.maxTextureSize);
-    glGetIntegerv(GL_MAX_SAMPLES, &features.maxSamples);
-    float range[2] = {1.0f, 64.0f};
-    glGetFloatv(es ? GL_ALIASED_POINT_SIZE_RANGE : GL_POINT_SIZE_RANGE, range);
-    features.maxPointSize = range[1];
-    if (const GLubyte* version = glGetString(GL_VERSION))
-        features.version = reinterpret_cast<const char*>(version);
-    if (const GLubyte* renderer = glGetString(GL_RENDERER))
-        features.renderer = reinterpret_cast<const char*>(renderer);
-    return features;
-}
-
-void Device::DetectFeatures() { features_ = DetectGlFeatures(context_->Dialect()); }
+void Device::DetectFeatures() { features_ = context_->Features(); }
 
 HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
     if (!Activate()) return D3DERR_NOTAVAILABLE;
@@ -121,7 +83,7 @@ HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
     glBindBuffer(GL_ARRAY_BUFFER, transient_.buffer);
     glBufferData(GL_ARRAY_BUFFER, kTransientBytes, nullptr, GL_STREAM_DRAW);
     transient_.size = kTransientBytes;
-    if (features_.Es()) {
+    if (IndicesStreamApart()) {
         glGenBuffers(1, &transientIndices_.buffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, transientIndices_.buffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, kTransientIndexBytes, nullptr, GL_STREAM_DRAW);
@@ -136,18 +98,17 @@ HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& params) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
     glGenSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
 
-    // ES always takes the point size from the shader, puts the sprite's origin at the upper
-    // left (the fragment shader turns it round) and flat-shades with the last vertex.
-    if (!features_.Es()) {
-        glEnable(GL_PROGRAM_POINT_SIZE);
-        // Rows run top-down in every framebuffer, so the sprite's first row is OpenGL's lower
-        // left.
+    if (features_.programPointSizeSwitch) glEnable(GL_PROGRAM_POINT_SIZE);
+    // Rows run top-down in every framebuffer, so the sprite's first row is OpenGL's lower left.
+    // Without, the origin stays upper left and the fragment shader turns it round.
+    if (features_.Has(GlFeature::SpriteOrigin))
         glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    // Without, flat shading takes the last vertex and the draws turn round (see DrawRewritten).
+    if (features_.Has(GlFeature::FirstVertexFlatShading))
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (features_.clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    if (features_.Has(GlFeature::ClipControl)) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 
     const HRESULT hr = CreateSwapChain(params);
     if (FAILED(hr)) return hr;
@@ -203,15 +164,16 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
 }
 
 // Direct3D shares one depth-stencil buffer among all render targets, each drawing into its
-// upper left part. Core does the same and grows the buffer when a target outgrows it. ES gives
-// each size of target a buffer of its own (WebGL 2 takes no framebuffer whose attachments
-// differ in size): targets of one size share their depth as before, while depth drawn into a
-// target of another size is not seen, which a caller that clears depth after switching to a
-// target (as Direct3D callers do) cannot tell apart.
+// upper left part. With MixedSizeAttachments the device does the same and grows the buffer
+// when a target outgrows it. Without (WebGL 2 takes no framebuffer whose attachments differ in
+// size) each size of target has a buffer of its own: targets of one size share their depth as
+// before, while depth drawn into a target of another size is not seen, which a caller that
+// clears depth after switching to a target (as Direct3D callers do) cannot tell apart.
 bool Device::EnsureDepthStencil(UINT width, UINT height) {
     if (!hasDepthStencil_ || DepthStencilFor(width, height)) return true;
     DepthStencilBuffer made{0, width, height, depthGeneration_ + 1};
-    if (!features_.Es() && !depthStencils_.empty()) {
+    const bool shared = features_.Has(GlFeature::MixedSizeAttachments);
+    if (shared && !depthStencils_.empty()) {
         made.width = std::max(width, depthStencils_.front().width);
         made.height = std::max(height, depthStencils_.front().height);
     }
@@ -224,7 +186,7 @@ bool Device::EnsureDepthStencil(UINT width, UINT height) {
         glDeleteRenderbuffers(1, &made.name);
         return false;
     }
-    if (!features_.Es()) DestroyDepthStencils();
+    if (shared) DestroyDepthStencils();
     depthStencils_.push_back(made);
     depthGeneration_ = made.generation;
     dirty_ |= kDirtyTarget;
@@ -233,8 +195,9 @@ bool Device::EnsureDepthStencil(UINT width, UINT height) {
 
 const Device::DepthStencilBuffer* Device::DepthStencilFor(UINT width, UINT height) const {
     for (const DepthStencilBuffer& buffer : depthStencils_) {
-        const bool fits = features_.Es() ? buffer.width == width && buffer.height == height
-                                         : buffer.width >= width && buffer.height >= height;
+        const bool fits = features_.Has(GlFeature::MixedSizeAttachments)
+                              ? buffer.width >= width && buffer.height >= height
+                              : buffer.width == width && buffer.height == height;
         if (fits) return &buffer;
     }
     return nullptr;

@@ -22,23 +22,6 @@
 constexpr DWORD kMaxStages = 8;
 constexpr DWORD kMaxLights = 8;
 
-// What the device knows about the OpenGL it runs on.
-struct GlFeatures {
-    GlDialect dialect = GlDialect::Core;
-    bool clipControl = false;  // depth 0..1 without remapping in the shader
-    bool s3tc = false;         // compressed textures upload as they are
-    GLint maxTextureSize = 2048;
-    GLint maxSamples = 0;  // most samples a multisampled back buffer can have
-    float maxPointSize = 64.0f;
-    std::string version;   // GL_VERSION, as the driver names itself
-    std::string renderer;  // GL_RENDERER
-
-    bool Es() const { return dialect == GlDialect::Es; }
-};
-
-// What the current context offers, read from it.
-GlFeatures DetectGlFeatures(GlDialect dialect);
-
 class Device final : public IDirect3DDevice9 {
 public:
     // Takes a current context; d3d may be null (the headless device makes its own).
@@ -204,7 +187,8 @@ private:
 
     // Per-draw (DrawState.cpp).
     HRESULT PrepareDraw(const VertexLayout& layout);
-    // ES: draws that need an index list of their own (fill modes, flat shading).
+    // Draws that need an index list of their own: a fill mode without polygon mode, flat
+    // shading without the first-vertex convention.
     bool RewritesDraw(GLenum mode) const;
     void DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertices);
     HRESULT DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
@@ -222,7 +206,7 @@ private:
     GLuint CompileProgram(const PipelineDesc& desc);
     void UploadConstants();
     // Data for one draw in a buffer that is started afresh when full. indices: the data is
-    // indices, which WebGL 2 keeps in buffers of their own (ES takes them from a second one).
+    // indices, which go to a ring of their own when IndicesStreamApart().
     void ReserveTransient(std::size_t bytes, bool indices = false);
     std::size_t UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
                                 GLuint* buffer, bool indices = false);
@@ -231,8 +215,15 @@ private:
         std::size_t size = 0;
         std::size_t head = 0;
     };
+    // Streamed indices have a ring of their own where a buffer keeps the kind it was first
+    // bound as, or where each upload replaces its buffer's storage (and so would replace the
+    // vertices uploaded for the same draw).
+    bool IndicesStreamApart() const {
+        return !features_.Has(GlFeature::BuffersOfAnyKind) ||
+               !features_.Has(GlFeature::MappedBuffers);
+    }
     TransientRing& RingFor(bool indices) {
-        return indices && features_.Es() ? transientIndices_ : transient_;
+        return indices && IndicesStreamApart() ? transientIndices_ : transient_;
     }
 
     void MarkRenderStateDirty(D3DRENDERSTATETYPE state);
@@ -250,8 +241,8 @@ private:
     // Targets.
     Texture* backBuffer_ = nullptr;  // owned, its surface counts on the device
     Binding<Surface> renderTarget_;
-    // Core: one buffer at least as large as every target. WebGL 2 takes no framebuffer whose
-    // attachments differ in size, so ES keeps one buffer for each size of target.
+    // One buffer at least as large as every target; without MixedSizeAttachments (WebGL 2 takes
+    // no framebuffer whose attachments differ in size) one buffer for each size of target.
     std::vector<DepthStencilBuffer> depthStencils_;
     unsigned depthGeneration_ = 0;
     // The back buffer's multisampled stand-in and its own depth buffer, when multisampling.
@@ -290,7 +281,7 @@ private:
     unsigned dirty_ = kDirtyAll;
     GLuint vertexArray_ = 0;
     TransientRing transient_;
-    TransientRing transientIndices_;  // ES only
+    TransientRing transientIndices_;  // when IndicesStreamApart()
     // What is bound, to skip binding it again: the index buffer, each stage's texture and the
     // active texture unit (~0: not known).
     GLuint boundIndexBuffer_ = ~0u;

@@ -92,11 +92,12 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
     if (samplerStates_[sampler][type] == value) return D3D_OK;
     samplerStates_[sampler][type] = value;
     dirty_ |= kDirtySamplers;
-    // The shaders of the ES dialect read these two from the constants, and border addressing
-    // and a LOD bias change their code.
+    // Where the shaders draw the border or apply the LOD bias, they read these two from the
+    // constants, and border addressing and a LOD bias change their code.
     if (type == D3DSAMP_BORDERCOLOR || type == D3DSAMP_MIPMAPLODBIAS) dirty_ |= kDirtyConstants;
-    if (features_.Es() && (type == D3DSAMP_ADDRESSU || type == D3DSAMP_ADDRESSV ||
-                           type == D3DSAMP_MIPMAPLODBIAS))
+    if ((!features_.Has(GlFeature::BorderColour) &&
+         (type == D3DSAMP_ADDRESSU || type == D3DSAMP_ADDRESSV)) ||
+        (!features_.Has(GlFeature::SamplerLodBias) && type == D3DSAMP_MIPMAPLODBIAS))
         dirty_ |= kDirtyProgram;
     return D3D_OK;
 }

@@ -82,31 +82,41 @@ std::vector<std::uint32_t> TriangleCorners(GLenum mode, const std::vector<std::u
 }  // namespace
 
 bool Device::RewritesDraw(GLenum mode) const {
-    if (!features_.Es()) return false;
     const bool triangles =
         mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
     const bool lines = mode == GL_LINES || mode == GL_LINE_STRIP;
-    if (triangles && renderStates_[D3DRS_FILLMODE] != D3DFILL_SOLID) return true;
-    return renderStates_[D3DRS_SHADEMODE] == D3DSHADE_FLAT && (triangles || lines);
+    if (triangles && renderStates_[D3DRS_FILLMODE] != D3DFILL_SOLID &&
+        !features_.Has(GlFeature::PolygonMode))
+        return true;
+    return renderStates_[D3DRS_SHADEMODE] == D3DSHADE_FLAT && (triangles || lines) &&
+           !features_.Has(GlFeature::FirstVertexFlatShading);
 }
 
-// What ES draws otherwise than Direct3D, drawn from an index list made for it. ES has no
-// polygon mode: wireframe draws every triangle's three edges as lines, point fill its corners
-// as points (unlike a polygon mode, the edges of triangles facing away are drawn too, as only
-// triangles are culled). And ES flat-shades with a primitive's last vertex where Direct3D
-// takes its first: each triangle's corners turn round by one (keeping its winding), each
-// line's ends swap.
+// What the context draws otherwise than Direct3D, drawn from an index list made for it.
+// Without polygon mode, wireframe draws every triangle's three edges as lines, point fill its
+// corners as points (unlike a polygon mode, the edges of triangles facing away are drawn too,
+// as only triangles are culled); with it, the triangles stay and the polygon mode fills them.
+// Without the first-vertex convention OpenGL flat-shades with a primitive's last vertex where
+// Direct3D takes its first: each triangle's corners turn round by one (keeping its winding),
+// each line's ends swap.
 void Device::DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertices) {
+    const bool lastVertex = !features_.Has(GlFeature::FirstVertexFlatShading);
     std::vector<std::uint32_t> drawn;
     GLenum drawnMode = GL_TRIANGLES;
     if (mode == GL_LINES || mode == GL_LINE_STRIP) {
         drawnMode = GL_LINES;
         const std::size_t step = mode == GL_LINES ? 2 : 1;
-        for (std::size_t i = 0; i + 1 < vertices.size(); i += step)
-            drawn.insert(drawn.end(), {vertices[i + 1], vertices[i]});
+        for (std::size_t i = 0; i + 1 < vertices.size(); i += step) {
+            if (lastVertex)
+                drawn.insert(drawn.end(), {vertices[i + 1], vertices[i]});
+            else
+                drawn.insert(drawn.end(), {vertices[i], vertices[i + 1]});
+        }
     } else {
         const std::vector<std::uint32_t> corners = TriangleCorners(mode, vertices);
-        const DWORD fill = renderStates_[D3DRS_FILLMODE];
+        const DWORD fill = features_.Has(GlFeature::PolygonMode)
+                               ? static_cast<DWORD>(D3DFILL_SOLID)
+                               : renderStates_[D3DRS_FILLMODE];
         if (fill == D3DFILL_POINT) {
             drawnMode = GL_POINTS;
             drawn = corners;
@@ -116,8 +126,10 @@ void Device::DrawRewritten(GLenum mode, const std::vector<std::uint32_t>& vertic
             if (fill == D3DFILL_WIREFRAME) {
                 drawnMode = GL_LINES;
                 drawn.insert(drawn.end(), {a, b, b, c, c, a});
-            } else {
+            } else if (lastVertex) {
                 drawn.insert(drawn.end(), {b, c, a});
+            } else {
+                drawn.insert(drawn.end(), {a, b, c});
             }
         }
     }
@@ -163,10 +175,7 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
     if (flags & D3DCLEAR_ZBUFFER) {
         mask |= GL_DEPTH_BUFFER_BIT;
         glDepthMask(GL_TRUE);
-        if (features_.Es())
-            glClearDepthf(std::clamp(z, 0.0f, 1.0f));
-        else
-            glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        glClearDepthf(std::clamp(z, 0.0f, 1.0f));
     }
     if (flags & D3DCLEAR_STENCIL) {
         mask |= GL_STENCIL_BUFFER_BIT;
@@ -262,8 +271,9 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     stream_.buffer.Set(nullptr);
     stream_.offset = stream_.stride = 0;
     const GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-    if (features_.Es()) {
-        // No base-vertex draws in WebGL 2: the attributes start at the first vertex instead.
+    if (!features_.Has(GlFeature::BaseVertexDraws) || RewritesDraw(mode)) {
+        // Without base-vertex draws (and for a draw rewritten anyway) the attributes start at
+        // the first vertex instead.
         BindVertexAttributes(layout, buffer, vertexStart, vertexStride);
         if (RewritesDraw(mode)) {
             DrawRewritten(mode, WidenIndices(indexData, indexSize, indexCount, 0));
@@ -347,7 +357,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     if (!Activate()) return D3DERR_DRIVERINTERNALERROR;
     const HRESULT hr = PrepareDraw(layout);
     if (FAILED(hr)) return hr;
-    if (features_.Es())
+    if (!features_.Has(GlFeature::BaseVertexDraws) || RewritesDraw(mode))
         return DrawIndexedWithoutBaseVertex(layout, mode, baseVertexIndex, startIndex, indexCount);
     BindVertexAttributes(layout, buffer->Storage().Name(), stream_.offset, stream_.stride);
     BindIndexBuffer(indices->Storage().Name());
@@ -359,8 +369,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     return D3D_OK;
 }
 
-// WebGL 2 has no base-vertex draws: the draw takes its indices from the index buffer's
-// rebased copy, the attributes staying where the stream starts.
+// Without base-vertex draws (WebGL 2 has none) the draw takes its indices from the index
+// buffer's rebased copy, the attributes staying where the stream starts; a rewritten draw
+// takes them rebased from the buffer's own copy.
 HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
                                              INT baseVertexIndex, UINT startIndex,
                                              UINT indexCount) {

@@ -146,15 +146,16 @@ GLenum StencilOperation(DWORD op) {
     }
 }
 
-// A border on ES clamps to the edge; the shader puts the border colour outside.
-GLenum AddressMode(DWORD mode, bool es) {
+// Border addressing clamps to the edge where the context has no border colour (the shader
+// draws the border there).
+GLenum AddressMode(DWORD mode, bool borderColour) {
     switch (mode) {
         case D3DTADDRESS_MIRROR:
             return GL_MIRRORED_REPEAT;
         case D3DTADDRESS_CLAMP:
             return GL_CLAMP_TO_EDGE;
         case D3DTADDRESS_BORDER:
-            return es ? GL_CLAMP_TO_EDGE : GL_CLAMP_TO_BORDER;
+            return borderColour ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
         default:
             return GL_REPEAT;
     }
@@ -229,10 +230,7 @@ void Device::ApplyTarget() {
 void Device::ApplyViewport() {
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
-    if (features_.Es())
-        glDepthRangef(viewport_.MinZ, viewport_.MaxZ);
-    else
-        glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+    glDepthRangef(viewport_.MinZ, viewport_.MaxZ);
     dirty_ &= ~kDirtyViewport;
 }
 
@@ -279,9 +277,9 @@ void Device::ApplyRaster() {
             break;
     }
 
-    // ES has no polygon mode: the draws themselves turn triangles into lines or points there.
+    // Without polygon mode the draws themselves turn triangles into lines or points.
     const DWORD fill = rs[D3DRS_FILLMODE];
-    if (!features_.Es())
+    if (features_.Has(GlFeature::PolygonMode))
         glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
                                          : fill == D3DFILL_WIREFRAME ? GL_LINE
                                                                      : GL_FILL);
@@ -315,19 +313,20 @@ void Device::ApplySamplers() {
             s[D3DSAMP_MAGFILTER] == D3DTEXF_POINT || s[D3DSAMP_MAGFILTER] == D3DTEXF_NONE
                 ? GL_NEAREST
                 : GL_LINEAR);
-        const bool es = features_.Es();
+        // Without a border colour or a sampler's LOD bias the generated shaders apply them
+        // from the constants.
+        const bool border = features_.Has(GlFeature::BorderColour);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S,
-                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSU], es)));
+                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSU], border)));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T,
-                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSV], es)));
-        // ES has neither border colours nor a sampler's LOD bias: the generated shaders apply
-        // both from the constants there.
-        if (!es) {
-            float border[4];
-            CopyArgb(s[D3DSAMP_BORDERCOLOR], border);
-            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, LodBias(s));
+                            static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSV], border)));
+        if (border) {
+            float colour[4];
+            CopyArgb(s[D3DSAMP_BORDERCOLOR], colour);
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, colour);
         }
+        if (features_.Has(GlFeature::SamplerLodBias))
+            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, LodBias(s));
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD,
                             static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
         glBindSampler(static_cast<GLuint>(stage), sampler);
@@ -394,12 +393,13 @@ PipelineDesc Device::DescribePipeline(const VertexLayout& layout) const {
             s.alphaArg[2] = tss[D3DTSS_ALPHAARG2] & 0x3Fu;
         }
         s.texCoordIndex = tss[D3DTSS_TEXCOORDINDEX] & 7u;
-        if (features_.Es()) {
-            const auto& samp = samplerStates_[static_cast<std::size_t>(stage)];
+        const auto& samp = samplerStates_[static_cast<std::size_t>(stage)];
+        if (!features_.Has(GlFeature::BorderColour)) {
             if (samp[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER) desc.borderMask |= 1u << (2 * stage);
             if (samp[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER) desc.borderMask |= 2u << (2 * stage);
-            if (LodBias(samp) != 0.0f) desc.lodBiasMask |= 1u << stage;
         }
+        if (!features_.Has(GlFeature::SamplerLodBias) && LodBias(samp) != 0.0f)
+            desc.lodBiasMask |= 1u << stage;
     }
     desc.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE;
     if (desc.alphaTest) desc.alphaFunc = rs[D3DRS_ALPHAFUNC] & 0xFu;
@@ -408,9 +408,9 @@ PipelineDesc Device::DescribePipeline(const VertexLayout& layout) const {
 
 GLuint Device::CompileProgram(const PipelineDesc& desc) {
     const GLuint vertex =
-        CompileShader(GL_VERTEX_SHADER, GenerateVertexShader(desc, features_.dialect));
+        CompileShader(GL_VERTEX_SHADER, GenerateVertexShader(desc, features_));
     const GLuint fragment =
-        CompileShader(GL_FRAGMENT_SHADER, GenerateFragmentShader(desc, features_.dialect));
+        CompileShader(GL_FRAGMENT_SHADER, GenerateFragmentShader(desc, features_));
     GLuint program = 0;
     if (vertex && fragment) {
         program = glCreateProgram();
@@ -498,7 +498,7 @@ void Device::ApplyConstants() {
     c.viewport[3] = static_cast<float>(viewport_.Height);
     c.clipAdjust[0] = 1.0f / static_cast<float>(viewport_.Width);
     c.clipAdjust[1] = 1.0f / static_cast<float>(viewport_.Height);
-    c.clipAdjust[2] = features_.clipControl ? 0.0f : 1.0f;
+    c.clipAdjust[2] = features_.Has(GlFeature::ClipControl) ? 0.0f : 1.0f;
     c.clipAdjust[3] = 0.0f;
     const float maxSize = RenderStateFloat(D3DRS_POINTSIZE_MAX);
     c.pointSize[0] = RenderStateFloat(D3DRS_POINTSIZE);
@@ -556,9 +556,9 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
     if (layout.pointSizeOffset >= 0)
         attribute(kAttribPointSize, 1, GL_FLOAT, false,
                   static_cast<std::size_t>(layout.pointSizeOffset));
-    // Vertex colours are B, G, R, A bytes in memory; ES reads them in that order and its
-    // shaders turn them round.
-    const GLint colourSize = features_.Es() ? 4 : GL_BGRA;
+    // Vertex colours are B, G, R, A bytes in memory; without BGRA attributes they are read in
+    // that order and the shaders turn them round.
+    const GLint colourSize = features_.Has(GlFeature::BgraVertexColours) ? GL_BGRA : 4;
     if (layout.diffuseOffset >= 0)
         attribute(kAttribDiffuse, colourSize, GL_UNSIGNED_BYTE, true,
                   static_cast<std::size_t>(layout.diffuseOffset));
@@ -583,7 +583,7 @@ void Device::BindVertexAttributes(const VertexLayout& layout, GLuint buffer, std
 // Makes room for bytes (one draw's worth) without wrapping: when they do not fit, the buffer
 // starts over in fresh storage, leaving the old to the draws still reading it.
 void Device::ReserveTransient(std::size_t bytes, bool indices) {
-    if (features_.Es()) return;  // every upload has fresh storage there
+    if (!features_.Has(GlFeature::MappedBuffers)) return;  // every upload has fresh storage
     TransientRing& ring = RingFor(indices);
     if (ring.head + bytes <= ring.size) return;
     while (bytes > ring.size) ring.size *= 2;
@@ -596,10 +596,10 @@ void Device::ReserveTransient(std::size_t bytes, bool indices) {
 std::size_t Device::UploadTransient(const void* data, std::size_t bytes, std::size_t alignment,
                                     GLuint* buffer, bool indices) {
     TransientRing& ring = RingFor(indices);
-    if (features_.Es()) {
+    if (!features_.Has(GlFeature::MappedBuffers)) {
         // Without mapping, writing into storage that queued draws still read makes the driver
-        // wait for them; ES gives the buffer fresh storage holding just this draw's data
-        // instead (the name, and so the attribute pointers, stay).
+        // wait for them; the buffer gets fresh storage holding just this draw's data instead
+        // (the name, and so the attribute pointers, stay).
         glBindBuffer(GL_COPY_WRITE_BUFFER, ring.buffer);
         glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
         *buffer = ring.buffer;

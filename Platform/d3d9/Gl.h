@@ -175,6 +175,9 @@ using GlProcLoader = void* (*)(const char* name);
 // Under Emscripten a null loader takes the linked WebGL 2 functions.
 GlTable LoadGlTable(GlDialect dialect, GlProcLoader loader);
 
+// Makes one entry of a table report its calls and do nothing, as if the context lacked it.
+void ForbidGlFunction(GlFunction function, GlTable* table);
+
 // The table the calls of this thread go through; contexts set it when made current (null:
 // no context, every call reported).
 extern thread_local constinit const GlTable* gGlTable;

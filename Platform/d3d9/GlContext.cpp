@@ -11,6 +11,15 @@ GlContext*& CurrentGlContext() {
 void GlContext::BecameCurrent() {
     CurrentGlContext() = this;
     UseGlTable(&table_);
+    if (!featuresRead_) {
+        features_ = ReadGlFeatures(dialect_);
+        featuresRead_ = true;
+    }
+}
+
+void GlContext::Withhold(GlFeature feature) {
+    features_.Set(feature, false);
+    ForbidFeatureEntryPoints(feature, &table_);
 }
 
 void GlContext::StoppedBeingCurrent() {

@@ -7,13 +7,21 @@
 #include <string>
 
 #include "Platform/d3d9/Gl.h"
+#include "Platform/d3d9/GlFeatures.h"
 
 class GlContext {
 public:
     virtual ~GlContext() = default;
 
-    // The OpenGL the context speaks; the device configures itself from it.
+    // The OpenGL the context speaks.
     GlDialect Dialect() const { return dialect_; }
+    // What that OpenGL offers; the device configures itself from these. Read the first time
+    // the context is current, which every kind of context is as soon as it is made.
+    const GlFeatures& Features() const { return features_; }
+    // Does without a feature the context has, as a driver without it would: a device made on
+    // the context afterwards takes the other way, and the entry points only that feature
+    // calls report their calls (see ForbiddenGlCalls). For trying those ways on a desktop.
+    void Withhold(GlFeature feature);
 
     // Makes the context current on the calling thread (cheap when it already is).
     virtual bool MakeCurrent() = 0;
@@ -37,6 +45,8 @@ protected:
 private:
     GlDialect dialect_;
     GlTable table_;
+    GlFeatures features_;
+    bool featuresRead_ = false;
 };
 
 // The context this layer last made current on the calling thread. Asking the window system

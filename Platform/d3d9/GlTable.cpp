@@ -75,6 +75,13 @@ constexpr GlTable MakeCountingTable() {
 constexpr GlTable kNoContext = MakeForbiddenTable();
 constexpr GlTable kCounting = MakeCountingTable();
 
+// Desktop OpenGL 3.3 clears and ranges depth in doubles (the float forms came with 4.1 and
+// ES): on it the float forms go through those, so that every dialect calls the float forms.
+void GLAPIENTRY ClearDepthThroughDouble(GLfloat depth) { gCountedTable->ClearDepth(depth); }
+void GLAPIENTRY DepthRangeThroughDouble(GLfloat nearZ, GLfloat farZ) {
+    gCountedTable->DepthRange(nearZ, farZ);
+}
+
 template <class Pointer>
 void Resolve(Pointer* entry, GlProcLoader loader, const char* name) {
     if (void* found = loader ? loader(name) : nullptr) *entry = reinterpret_cast<Pointer>(found);
@@ -98,9 +105,25 @@ GlTable LoadGlTable(GlDialect dialect, GlProcLoader loader) {
     HAVRENNA_GL_WEBGL2_FUNCTIONS(HAVRENNA_GL_RESOLVE)
     if (dialect == GlDialect::Core) {
         HAVRENNA_GL_DESKTOP_FUNCTIONS(HAVRENNA_GL_RESOLVE)
+        table.ClearDepthf = &ClearDepthThroughDouble;
+        table.DepthRangef = &DepthRangeThroughDouble;
     }
 #undef HAVRENNA_GL_RESOLVE
     return table;
+}
+
+void ForbidGlFunction(GlFunction function, GlTable* table) {
+    switch (function) {
+#define HAVRENNA_GL_FORBID_ONE(name, NAME) \
+    case kGl##name:                        \
+        table->name = kNoContext.name;     \
+        break;
+        HAVRENNA_GL_WEBGL2_FUNCTIONS(HAVRENNA_GL_FORBID_ONE)
+        HAVRENNA_GL_DESKTOP_FUNCTIONS(HAVRENNA_GL_FORBID_ONE)
+#undef HAVRENNA_GL_FORBID_ONE
+        default:
+            break;
+    }
 }
 
 void UseGlTable(const GlTable* table) {

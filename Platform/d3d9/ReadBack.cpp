@@ -33,12 +33,11 @@ HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image) {
     // Rows are stored top-down already; BGRA bytes are A8R8G8B8 words on this machine.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ours->ColourFramebuffer());
     const auto w = static_cast<GLsizei>(image->width), h = static_cast<GLsizei>(image->height);
-    if (device->Features().Es()) {
-        // ES reads R, G, B, A bytes.
+    if (device->Features().Has(GlFeature::BgraReadBack)) {
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image->pixels.data());
+    } else {
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
         for (std::uint32_t& pixel : image->pixels) pixel = RgbaBytesToArgb(pixel);
-    } else {
-        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image->pixels.data());
     }
     device->InvalidateTarget();
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;

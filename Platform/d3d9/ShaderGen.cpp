@@ -49,7 +49,8 @@ const char* kConstantsBlock = R"(uniform vec4 ff[54];
 #define lodBias ff[53]
 )";
 
-// ES wants the precision of floats stated; high everywhere, as desktop OpenGL computes.
+// The dialect's shading language. ES wants the precision of floats stated; high everywhere,
+// as desktop OpenGL computes.
 const char* Header(GlDialect dialect) {
     return dialect == GlDialect::Es
                ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -64,13 +65,13 @@ std::string MaterialSource(const PipelineDesc& desc, DWORD source, const char* m
     return material;
 }
 
-void WriteVertexInputs(std::ostringstream& out, GlDialect dialect) {
+void WriteVertexInputs(std::ostringstream& out, const GlFeatures& features) {
     out << "layout(location = " << kAttribPosition << ") in vec4 aPosition;\n"
         << "layout(location = " << kAttribBlendWeights << ") in vec4 aWeights;\n"
         << "layout(location = " << kAttribNormal << ") in vec3 aNormal;\n"
         << "layout(location = " << kAttribPointSize << ") in float aPointSize;\n";
-    if (dialect == GlDialect::Es) {
-        // No BGRA vertex format in ES: the colours' bytes arrive in memory order.
+    if (!features.Has(GlFeature::BgraVertexColours)) {
+        // The colours' bytes arrive in memory order: B, G, R, A.
         out << "layout(location = " << kAttribDiffuse << ") in vec4 aDiffuseBgra;\n"
             << "layout(location = " << kAttribSpecular << ") in vec4 aSpecularBgra;\n"
             << "#define aDiffuse (aDiffuseBgra.bgra)\n#define aSpecular (aSpecularBgra.bgra)\n";
@@ -286,13 +287,17 @@ const char* AlphaComparison(DWORD func) {
 
 const char* Interpolation(const PipelineDesc& desc) { return desc.flatShading ? "flat " : ""; }
 
-// The stage's texel. On ES the sprite's origin is its upper left (row 0 is at the bottom of
-// the framebuffers here, so it is turned round), and the border and LOD bias are done here.
-void WriteTexel(std::ostringstream& out, const PipelineDesc& desc, int stage, GlDialect dialect) {
+// The stage's texel. Without SpriteOrigin the sprite's origin is its upper left (row 0 is at
+// the bottom of the framebuffers here, so it is turned round), and the border and LOD bias
+// are done here where the desc asks.
+void WriteTexel(std::ostringstream& out, const PipelineDesc& desc, int stage,
+                const GlFeatures& features) {
     const std::string n = std::to_string(stage);
     std::string coord = "vTexCoord" + n + ".xy";
     if (desc.pointSprite)
-        coord = dialect == GlDialect::Es ? "vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y)" : "gl_PointCoord";
+        coord = features.Has(GlFeature::SpriteOrigin)
+                    ? "gl_PointCoord"
+                    : "vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y)";
     out << "    vec2 uv" << n << " = " << coord << ";\n"
         << "    vec4 texel" << n << " = texture(uTexture" << n << ", uv" << n
         << ((desc.lodBiasMask >> stage) & 1u ? ", lodBias[" + n + "]" : std::string()) << ");\n";
@@ -351,10 +356,10 @@ ShaderKey MakeShaderKey(const PipelineDesc& desc) {
     return key.Finish();
 }
 
-std::string GenerateVertexShader(const PipelineDesc& desc, GlDialect dialect) {
+std::string GenerateVertexShader(const PipelineDesc& desc, const GlFeatures& features) {
     std::ostringstream out;
-    out << Header(dialect) << kConstantsBlock;
-    WriteVertexInputs(out, dialect);
+    out << Header(features.dialect) << kConstantsBlock;
+    WriteVertexInputs(out, features);
     const char* interpolation = Interpolation(desc);
     out << interpolation << "out vec4 vDiffuse;\n" << interpolation << "out vec4 vSpecular;\n";
     for (int stage = 0; stage < kShaderStages; ++stage)
@@ -374,9 +379,9 @@ std::string GenerateVertexShader(const PipelineDesc& desc, GlDialect dialect) {
     return out.str();
 }
 
-std::string GenerateFragmentShader(const PipelineDesc& desc, GlDialect dialect) {
+std::string GenerateFragmentShader(const PipelineDesc& desc, const GlFeatures& features) {
     std::ostringstream out;
-    out << Header(dialect) << kConstantsBlock;
+    out << Header(features.dialect) << kConstantsBlock;
     const char* interpolation = Interpolation(desc);
     out << interpolation << "in vec4 vDiffuse;\n" << interpolation << "in vec4 vSpecular;\n";
     for (int stage = 0; stage < kShaderStages; ++stage)
@@ -389,7 +394,7 @@ std::string GenerateFragmentShader(const PipelineDesc& desc, GlDialect dialect) 
         const StageDesc& s = desc.stages[stage];
         if (s.colorOp == D3DTOP_DISABLE) break;
         if (UsesTexture(s)) {
-            WriteTexel(out, desc, stage, dialect);
+            WriteTexel(out, desc, stage, features);
         } else {
             out << "    vec4 texel" << stage << " = vec4(1.0);\n";
         }

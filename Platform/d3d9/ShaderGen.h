@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform/d3d9/Gl.h"
+#include "Platform/d3d9/GlFeatures.h"
 #include "Platform/d3d9/d3d9.h"
 
 constexpr int kShaderStages = 2;  // texture stages the generated programs combine
@@ -51,10 +52,11 @@ struct PipelineDesc {
     bool alphaTest = false;
     DWORD alphaFunc = D3DCMP_ALWAYS;
 
-    // Where the ES dialect's shader draws the border colour: bit 2 * stage for u, the next
-    // for v. Always 0 in the core dialect, whose samplers do it.
+    // Where the shader draws the border colour, for a context without BorderColour: bit
+    // 2 * stage for u, the next for v. Always 0 where the samplers do it.
     DWORD borderMask = 0;
-    // Stages whose LOD bias the ES dialect's shader applies (a bit each); 0 in core.
+    // Stages whose LOD bias the shader applies, for a context without SamplerLodBias (a bit
+    // each); 0 where the samplers do it.
     DWORD lodBiasMask = 0;
 };
 
@@ -89,7 +91,7 @@ struct FixedFunctionConstants {
     float pointSize[4];   // size, minimum, maximum, viewport height
     float pointScale[4];  // A, B, C
     float misc[4];        // material power, alpha reference (0..255)
-    // Where OpenGL ES lacks sampler state, its shaders take it from here.
+    // Where the context lacks this sampler state, the shaders take it from here.
     float borderColour[kShaderStages][4];
     float lodBias[4];  // per stage
 };
@@ -97,9 +99,8 @@ constexpr int kConstantVectors =
     static_cast<int>(sizeof(FixedFunctionConstants) / (4 * sizeof(float)));
 static_assert(kConstantVectors == 54, "the generated shaders declare 54 constant vectors");
 
-// The shaders in the dialect's GLSL: 3.30 core, or 3.00 ES with what ES lacks done in the
-// shader (vertex colours arrive as B, G, R, A bytes, the sprite's origin is the upper left,
-// border colours and LOD bias come from the constants).
-std::string GenerateVertexShader(const PipelineDesc& desc, GlDialect dialect = GlDialect::Core);
-std::string GenerateFragmentShader(const PipelineDesc& desc,
-                                   GlDialect dialect = GlDialect::Core);
+// The shaders in the context's GLSL (3.30 core, or 3.00 ES), doing what its features lack:
+// vertex colours that arrive as B, G, R, A bytes turned round, a sprite whose origin is the
+// upper left flipped, and border colours and LOD bias from the constants (see PipelineDesc).
+std::string GenerateVertexShader(const PipelineDesc& desc, const GlFeatures& features);
+std::string GenerateFragmentShader(const PipelineDesc& desc, const GlFeatures& features);

@@ -99,12 +99,14 @@ HRESULT Texture::Allocate(UINT width, UINT height, UINT levels, bool deviceOwned
     glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
-    // WebGL 2 has no swizzles; the ES internal formats of opaque formats have no alpha (or a
-    // set alpha bit) anyway.
-    const bool es = device_->Features().Es();
-    if (format_->opaque && !es) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    // Without swizzles (WebGL 2 has none) the internal formats of opaque formats have no alpha
+    // (or a set alpha bit) anyway.
+    const GlFeatures& features = device_->Features();
+    if (format_->opaque && features.Has(GlFeature::TextureSwizzle))
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
 
-    const bool decodeOnCpu = format_->compressed && !device_->Features().s3tc;
+    const bool repack = !features.Has(GlFeature::BgraTexels);
+    const bool decodeOnCpu = format_->compressed && !features.Has(GlFeature::S3tc);
     levels_.resize(count);
     UINT w = width, h = height;
     for (UINT level = 0; level < count; ++level) {
@@ -116,8 +118,8 @@ HRESULT Texture::Allocate(UINT width, UINT height, UINT levels, bool deviceOwned
             deviceOwned ? static_cast<IUnknown*>(device_) : static_cast<IUnknown*>(this);
         l.surface = std::make_unique<Surface>(this, level, owner, this);
         const auto gw = static_cast<GLsizei>(w), gh = static_cast<GLsizei>(h);
-        if (es && !(format_->compressed && !decodeOnCpu))
-            SendEsLevel(level, true);
+        if (repack && !(format_->compressed && !decodeOnCpu))
+            SendRepackedLevel(level, true);
         else if (format_->compressed && !decodeOnCpu)
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
                                    format_->internalFormat, gw, gh, 0,
@@ -191,12 +193,14 @@ void Texture::UploadLevel(UINT level) {
     const Level& l = levels_[level];
     const auto gw = static_cast<GLsizei>(l.width), gh = static_cast<GLsizei>(l.height);
     glBindTexture(GL_TEXTURE_2D, name_);
-    if (device_->Features().Es() && !(format_->compressed && device_->Features().s3tc)) {
-        SendEsLevel(level, false);
+    const GlFeatures& features = device_->Features();
+    if (!features.Has(GlFeature::BgraTexels) &&
+        !(format_->compressed && features.Has(GlFeature::S3tc))) {
+        SendRepackedLevel(level, false);
     } else if (!format_->compressed) {
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, gw, gh,
                         format_->uploadFormat, format_->uploadType, l.bytes.data());
-    } else if (device_->Features().s3tc) {
+    } else if (features.Has(GlFeature::S3tc)) {
         glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, gw, gh,
                                   format_->internalFormat, static_cast<GLsizei>(l.bytes.size()),
                                   l.bytes.data());
@@ -209,10 +213,10 @@ void Texture::UploadLevel(UINT level) {
     device_->InvalidateTextures();
 }
 
-// ES takes no BGRA and packs 16-bit texels the other way round: the level's texels are
-// repacked (compressed ones decoded first) and then allocated or replaced. A render target has
-// no texels to send.
-void Texture::SendEsLevel(UINT level, bool allocate) {
+// Without BGRA texels (as on ES, which also packs 16-bit texels the other way round) the
+// level's texels are repacked (compressed ones decoded first) and then allocated or replaced.
+// A render target has no texels to send.
+void Texture::SendRepackedLevel(UINT level, bool allocate) {
     const Level& l = levels_[level];
     const EsStorage& storage = format_->es;
     const auto gw = static_cast<GLsizei>(l.width), gh = static_cast<GLsizei>(l.height);
@@ -220,7 +224,7 @@ void Texture::SendEsLevel(UINT level, bool allocate) {
     if (!l.bytes.empty()) {
         const std::size_t count = static_cast<std::size_t>(l.width) * l.height;
         if (format_->compressed) {
-            // Compressed storage starts out without texels, as it does on the core path.
+            // Compressed storage starts out without texels, as it does unrepacked.
             if (!allocate) {
                 const std::vector<std::uint32_t> decoded =
                     DecodeDxt(format_->format, l.bytes.data(), l.width, l.height);

@@ -88,7 +88,7 @@ private:
     ~Texture() override;
     HRESULT Allocate(UINT width, UINT height, UINT levels, bool deviceOwned);
     void UploadLevel(UINT level);
-    void SendEsLevel(UINT level, bool allocate);
+    void SendRepackedLevel(UINT level, bool allocate);
 
     Device* device_;
     const FormatInfo* format_;

@@ -167,6 +167,6 @@ std::unique_ptr<GlContext> CreateEglContext(GlDialect dialect, std::string* erro
 
 GlFeatures ProbeHostGlFeatures() {
     std::string error;
-    if (auto context = CreateEglContext(&error)) return DetectGlFeatures(context->Dialect());
+    if (auto context = CreateEglContext(&error)) return context->Features();
     return GlFeatures{};
 }

@@ -51,6 +51,6 @@ std::unique_ptr<GlContext> CreateWindowContext(HWND window, GlDialect, std::stri
 
 // A page has the one WebGL context of its canvas, made before the device.
 GlFeatures ProbeHostGlFeatures() {
-    if (GlContext* current = CurrentGlContext()) return DetectGlFeatures(current->Dialect());
+    if (GlContext* current = CurrentGlContext()) return current->Features();
     return GlFeatures{};
 }
