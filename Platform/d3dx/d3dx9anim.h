@@ -83,6 +83,9 @@ struct ID3DXAnimationController : IUnknown {
     virtual HRESULT SetTrackSpeed(UINT track, float speed) = 0;
     virtual HRESULT SetTrackEnable(UINT track, BOOL enable) = 0;
     virtual UINT GetMaxNumTracks() = 0;
+
+protected:
+    ~ID3DXAnimationController() = default;
 };
 using LPD3DXANIMATIONCONTROLLER = ID3DXAnimationController*;
 

@@ -8,6 +8,7 @@
 #include "Platform/sound/Mp3Decoder.h"
 #include "Platform/sound/Stream.h"
 #include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 namespace sound {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 namespace sound {
 
@@ -87,7 +87,7 @@ void Stream::RestartPositionAt(std::int64_t frame) {
     m_delivered = 0;
     m_deliveredBeforeLastFill = 0;
     m_lastFillTicks = SDL_GetPerformanceCounter();
-    m_virtualStartMs = timeGetTime();
+    m_virtualStartMs = ClockMilliseconds();
     m_lastReportedMs = FramesToMs(frame);
 }
 
@@ -105,7 +105,7 @@ std::int64_t Stream::DevicePositionFrames() const {
     if (m_output->IsVirtual()) {
         // The virtual clock is the sound card: the track runs exactly as fast as it does. A clock
         // set back to before the start reads as the start, not as 49 days later.
-        const auto elapsedMs = static_cast<std::int32_t>(timeGetTime() - m_virtualStartMs);
+        const auto elapsedMs = static_cast<std::int32_t>(ClockMilliseconds() - m_virtualStartMs);
         return m_baseFrame + static_cast<std::int64_t>(std::max(elapsedMs, 0)) * kOutputRate / 1000;
     }
     // When the device asked for its latest block it still had about one buffer of earlier sound

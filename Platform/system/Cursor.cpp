@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "Platform/system/WindowExtras.h"
+
 namespace {
 int g_displayCount = 0;
 }

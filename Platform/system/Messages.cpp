@@ -4,10 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <mmsystem.h>
+
 #include <array>
 #include <deque>
 
-#include "Platform/system/Clock.h"
 #include "Platform/system/Window.h"
 #include "Platform/system/WindowInternal.h"
 

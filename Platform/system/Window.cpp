@@ -9,6 +9,7 @@
 
 #include "Platform/system/Letterbox.h"
 #include "Platform/system/Video.h"
+#include "Platform/system/WindowExtras.h"
 #include "Platform/system/WindowInternal.h"
 
 struct HWND__ {

@@ -1,9 +1,10 @@
 #pragma once
-// Windows, window classes and the message queue, on SDL2: the Win32 subset the shell uses.
+// Windows, window classes and the message queue, on SDL2: the Win32 subset the shell uses, a
+// piece of the stand-in windows.h.
 //
 // A window is an SDL window created with SDL_WINDOW_OPENGL (double-buffered RGBA8 with a
 // 24-bit depth and 8-bit stencil default framebuffer, no multisampling); the graphics
-// layer finds it with GetSdlWindow. Its size is its client size: a window asked for w × h
+// layer finds it with GetSdlWindow (Platform/system/WindowExtras.h). Its size is its client size: a window asked for w × h
 // has a client area of exactly w × h. WS_POPUP opens it full screen on the desktop.
 //
 // Messages: WM_CLOSE when the viewer closes the window (or the program is asked to quit),
@@ -12,8 +13,6 @@
 
 #include "Platform/system/Resources.h"
 #include "Platform/system/Win32Types.h"
-
-struct SDL_Window;
 
 using ATOM = WORD;
 using SHORT = std::int16_t;
@@ -102,9 +101,6 @@ BOOL IsWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
-// The window's title; empty for an unknown window.
-const char* GetWindowTitle(HWND window);
-SDL_Window* GetSdlWindow(HWND window);
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

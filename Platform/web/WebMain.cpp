@@ -18,6 +18,8 @@
 #include "Platform/system/Clock.h"
 #include "Platform/system/CommandLine.h"
 #include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
+#include "Platform/system/VirtualClock.h"
 #include "Platform/web/WebStill.h"
 
 EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(status); });

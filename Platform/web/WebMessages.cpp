@@ -3,10 +3,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <mmsystem.h>
+
 #include <array>
 #include <deque>
 
-#include "Platform/system/Clock.h"
 #include "Platform/system/Window.h"
 #include "Platform/web/WebWindowInternal.h"
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <mmsystem.h>
+
 #include "Platform/sound/Output.h"
 #include "Platform/sound/Stream.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 EM_JS(int, audio_running, (), { return Module.havrennaPage.audio.running() ? 1 : 0; });
 // The decoded track of the embedded block at `data`, or of the file `path`: its number, or -1

@@ -3,6 +3,7 @@
 #include "Platform/system/Cursor.h"
 #include "Platform/system/MessageBox.h"
 #include "Platform/system/Video.h"
+#include "Platform/system/WindowExtras.h"
 #include "Platform/web/WebPage.h"
 
 namespace {

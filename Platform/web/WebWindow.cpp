@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/system/Window.h"
+#include "Platform/system/WindowExtras.h"
 #include "Platform/web/WebPage.h"
 #include "Platform/web/WebWindowInternal.h"
 

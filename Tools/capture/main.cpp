@@ -1,6 +1,8 @@
 // capture: renders the show on a headless device with the virtual clock, so every frame is
 // the exact moment asked for, however long it takes to draw.
 
+#include <windows.h>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
 #include "Tools/capture/EffectViewer.h"
 #include "Tools/capture/FrameWriter.h"

@@ -1,5 +1,7 @@
 // State blocks, device loss and reset, the Direct3D object, and the headless display's life.
 
+#include <windows.h>
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -12,7 +14,7 @@
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
 #include "Platform/d3d9/GlContext.h"
-#include "Platform/system/Window.h"
+#include "Platform/system/WindowExtras.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
 namespace {

@@ -1,11 +1,12 @@
-#include "Platform/system/Window.h"
+
+#include <windows.h>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Platform/system/Cursor.h"
+#include "Platform/system/WindowExtras.h"
 
 namespace {
 
