@@ -13,7 +13,9 @@
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/dialog/Dialog.h"
 #include "Platform/dialog/Picture.h"
+#include "Platform/dialog/PictureBackEnd.h"
 #include "Platform/system/Resources.h"
+#include "Platform/system/UnknownQuery.h"
 
 namespace {
 
@@ -177,6 +179,9 @@ namespace {
 class Picture final : public IPicture {
 public:
     Picture(UINT width, UINT height) : m_width(width), m_height(height) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
         const ULONG left = --m_references;
@@ -199,15 +204,13 @@ public:
     }
 
 private:
-    ~Picture() override = default;
+    ~Picture() = default;
     ULONG m_references = 1;
     UINT m_width;
     UINT m_height;
 };
 
-}  // namespace
-
-HRESULT OleLoadPicture(const void* data, LONG size, BOOL, IPicture** picture) {
+HRESULT LoadPicture(const void* data, LONG size, IPicture** picture) {
     if (!picture) return E_POINTER;
     *picture = nullptr;
     if (!data || size <= 0) return E_INVALIDARG;
@@ -216,4 +219,16 @@ HRESULT OleLoadPicture(const void* data, LONG size, BOOL, IPicture** picture) {
     if (!DecodeImage(data, static_cast<std::size_t>(size), image, error) || image.levels.empty()) return E_FAIL;
     *picture = new Picture(image.width, image.height);
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID riid, LPVOID* object) {
+    std::vector<BYTE> bytes;
+    const HRESULT hr = ReadPictureStream(stream, size, riid, object, bytes);
+    if (hr != S_OK) return hr;
+    IPicture* picture = nullptr;
+    const HRESULT loaded = LoadPicture(bytes.data(), size, &picture);
+    *object = picture;
+    return loaded;
 }
