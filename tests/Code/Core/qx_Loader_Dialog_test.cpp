@@ -12,6 +12,7 @@
 #include "Content/Dialog/LoaderDialog.h"
 #include "Platform/dialog/DialogSession.h"
 #include "Platform/dialog/PictureBackEnd.h"
+#include "Platform/system/Store.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
 #include "Platform/dialog/PictureBackEnd.h"
+#include "Platform/system/Store.h"
 
 namespace {
 
