@@ -69,6 +69,10 @@ struct D3DXBONECOMBINATION {
     DWORD* BoneId;
 };
 
+// The platform's IUnknown declares no destructor, so GCC would call its destructor accessible;
+// these interfaces keep theirs protected: no object is ever deleted through an interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // A block of bytes handed out by the library (materials, adjacency, bone combinations).
 struct ID3DXBuffer : IUnknown {
     virtual LPVOID GetBufferPointer() = 0;
@@ -148,6 +152,7 @@ protected:
     ~ID3DXSkinInfo() = default;
 };
 using LPD3DXSKININFO = ID3DXSkinInfo*;
+#pragma GCC diagnostic pop
 
 HRESULT D3DXCreateBuffer(DWORD numBytes, ID3DXBuffer** buffer);
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf,
