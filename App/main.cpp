@@ -3,12 +3,13 @@
 // is passed as well, the way the system's entry expects it. --help and --version are answered
 // here, the way a Linux program answers them.
 
+#include <windows.h>
+
 #include <string>
 
 #include "App/HelpText.h"
 #include "Code/BSP/d3d_main.h"
 #include "Platform/system/CommandLine.h"
-#include "Platform/system/Window.h"
 
 int main(int argc, char** argv) {
     // --help and --version answer on the terminal before anything opens a display.

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "App/web/WebStill.h"
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/BSP/StillPlan.h"
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/Clock.h"
 #include "Platform/system/CommandLine.h"
-#include "Platform/system/Resources.h"
-#include "App/web/WebStill.h"
+#include "Platform/system/Store.h"
+#include "Platform/system/VirtualClock.h"
 
 EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(status); });
 EM_JS(void, page_still_drawn, (int ok, const char* reason), {

@@ -4,10 +4,11 @@
 // finite number within reach of the museum. A path that fails leaves the butterfly out
 // instead of flying it off to infinity or folding it into nothing.
 
+#include <windows.h>
+
 #include <string>
 
 #include "Code/BSP/CameraSpline.h"
-#include "Platform/system/Win32Types.h"
 
 // The largest coordinate a butterfly point may have, in render-space units; far beyond any
 // level, small enough that the orientation's cross products stay finite.

@@ -1,5 +1,8 @@
 #include "Code/BSP/Camera.h"
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,8 +13,6 @@
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/Core/DataBuffer.h"
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/Clock.h"
-#include "Platform/system/Resources.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 // and builds the view matrix and the matrix the level's frustum is made from. Its developer
 // mode flies freely, holds still or edits the paths, which are saved when it is destroyed.
 
+#include <windows.h>
+
 #include <string>
 
 #include "Code/BSP/CameraSpline.h"
 #include "Code/BSP/CameraTechno.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/Win32Types.h"
 
 class CMP3Playback;
 

@@ -1,6 +1,9 @@
 // The camera's developer mode: the Ctrl keys that switch modes, free flight, holding still,
 // the path editor with its overlay, and the status line in the window title.
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +12,6 @@
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/Clock.h"
-#include "Platform/system/Window.h"
 
 namespace {
 

@@ -116,8 +116,8 @@ std::string CameraPathFlaw(const void* bytes, DWORD size) {
     if (points < kFlightPoints)
         return "each half holds " + std::to_string(points) + (points == 1 ? " point" : " points") +
                ", fewer than the four a flight needs; " + kAtTheOrigin;
-    const std::string far = FirstUnsoundPoint(bytes, size, IsWithinReach, "lies beyond ±1,000,000");
-    if (!far.empty()) return far + "; the camera flies out of the world";
+    const std::string outside = FirstUnsoundPoint(bytes, size, IsWithinReach, "lies beyond ±1,000,000");
+    if (!outside.empty()) return outside + "; the camera flies out of the world";
     const std::string still = EyeOnTarget(bytes, size);
     if (!still.empty()) return still + "; the camera looks at its own place and sees nothing";
     return {};

@@ -4,9 +4,9 @@
 // points at the origin, the rest is flown as read) but are named, so that a damaged file
 // never gives a silent show of one flat colour.
 
-#include <string>
+#include <windows.h>
 
-#include "Platform/system/Win32Types.h"
+#include <string>
 
 // Empty when every point the two halves give (as CSpline::SetPoints takes them) is finite,
 // else names the first bad one: "target point 12 is not a finite number (nan, 0, 1)".

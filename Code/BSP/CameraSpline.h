@@ -2,7 +2,7 @@
 // CSpline: a list of control points evaluated as a uniform cubic or quadratic B-spline,
 // one control point per second of the parameter. The camera and the butterfly fly on it.
 
-#include "Platform/system/Win32Types.h"
+#include <windows.h>
 
 struct CSplinePoint {
     float x, y, z;

@@ -7,7 +7,8 @@
 // The dispatcher owns the cube: Init while the level loads, then every frame
 // RenderFaceEffects in the effect-texture phase and Draw in the scene.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
+
 #include "Platform/d3dx/d3dx9math.h"
 
 class Effect_Base;

@@ -1,5 +1,7 @@
 #include "Code/BSP/EffectDispatch.h"
 
+#include <windows.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -10,8 +12,6 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Core/qx_skinning.h"
-#include "Platform/system/Debug.h"
-#include "Platform/system/Resources.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 // back buffer is cleared, BeginTextState/EndTextState around each plaque texture, Draw after
 // the level.
 
+#include <d3d9.h>
+
 #include "Code/BSP/CameraSpline.h"
 #include "Code/BSP/EffectCube.h"
 #include "Code/BSP/qxBlackout.h"
-#include "Platform/d3d9/d3d9.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 class CSkinMesh9;

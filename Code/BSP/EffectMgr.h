@@ -4,10 +4,11 @@
 // their still images), binds level texture indices to effects by name, creates the textures
 // they draw into and forwards each frame's refresh to the bound effect.
 
+#include <d3d9.h>
+#include <windows.h>
+
 #include "Code/BSP/EffectList.h"
 #include "Code/BSP/StepResult.h"
-#include "Platform/d3d9/d3d9.h"
-#include "Platform/system/Win32Types.h"
 
 class Effect_Base;
 

@@ -1,12 +1,13 @@
 #include "Code/BSP/MP3PlyBk.h"
 
+#include <windows.h>
+
 #include <new>
 #include <string>
 
 #include "Code/Core/kvUtility.h"
 #include "Platform/sound/Output.h"
 #include "Platform/sound/Stream.h"
-#include "Platform/system/Resources.h"
 
 CMP3Playback::CMP3Playback() : m_bPlaying(0), m_bInitialised(0) {
     kvTrace("Entry:", __FILE__, "CMP3Playback", __LINE__);

@@ -3,9 +3,9 @@
 // given with -m, starts, seeks and stops it, and reports its playing position in seconds.
 // The show goes on silently whenever any of this fails.
 
-#include <memory>
+#include <windows.h>
 
-#include "Platform/system/Win32Types.h"
+#include <memory>
 
 namespace sound {
 class Output;

@@ -6,7 +6,7 @@
 // (CEffectMgr::InitStep), the level's load (QX_BSP::LoadStep), the program's loading, hold
 // and frames (LoadShowStep, HoldStep, ShowFrameStep).
 
-#include "Platform/system/Win32Types.h"
+#include <windows.h>
 
 enum class StepState { More, Done, Failed };
 

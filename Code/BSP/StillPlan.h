@@ -6,7 +6,7 @@
 // (`capture --at`), the browser page's still mode (`havrenna.html?at=`) and the show runner
 // draw a still by this one plan, so that they draw the same picture.
 
-#include "Platform/system/Win32Types.h"
+#include <windows.h>
 
 // The virtual clock's reading when the show starts; the show's second s is read at this
 // plus s in milliseconds, rounded to the nearest.

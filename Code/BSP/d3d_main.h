@@ -2,14 +2,14 @@
 // The demo's entry point, main loop and display globals. WinMain opens the settings dialog,
 // the window and the device, builds the scene, runs the show and tears everything down again.
 
+#include <d3d9.h>
+#include <windows.h>
+
 #include <cstddef>
 
 #include "Code/BSP/ShowFiles.h"
 #include "Code/BSP/StepResult.h"
 #include "Code/Core/qxSettings.h"
-#include "Platform/d3d9/d3d9.h"
-#include "Platform/system/Win32Types.h"
-#include "Platform/system/Window.h"
 
 // The display, created by the start-up and used by every drawing class.
 extern IDirect3D9* g_d3d;

@@ -1,5 +1,8 @@
 // The main loop, its frame-rate statistics and the window procedure with the viewer's keys.
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <cstdio>
 
 #include "Code/BSP/d3d_main.h"
@@ -7,7 +10,6 @@
 #include "Code/Core/kvDisplay.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Core/kvWindow.h"
-#include "Platform/system/Clock.h"
 
 FrameStats g_frame_stats;
 

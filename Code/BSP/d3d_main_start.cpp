@@ -1,6 +1,9 @@
 // The program's entry: command line, log, version check, settings dialog, window, device,
 // scene, the show itself and the shutdown.
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <cstring>
 #include <memory>
 
@@ -9,10 +12,7 @@
 #include "Code/Core/kvDisplay.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Core/kvWindow.h"
-#include "Platform/system/Clock.h"
 #include "Platform/system/CommandLine.h"
-#include "Platform/system/MessageBox.h"
-#include "Platform/system/Module.h"
 
 #include "Code/Core/getdxver.h"
 

@@ -2,7 +2,7 @@
 // The fade: darkens the whole picture already drawn towards black by an amount that grows
 // with time, a black quad whose alpha is the texture factor.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
 
 class qxBlackout {
 public:

@@ -2,7 +2,7 @@
 // The progress bar shown while the scene is built: every step advances it, draws it on a black
 // screen and presents the frame at once, pumping waiting window messages on the way.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
 
 class qxLoaderBar {
 public:

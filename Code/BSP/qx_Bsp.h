@@ -4,6 +4,8 @@
 // camera, the music player, the effect manager and the dispatcher, and draws the visible
 // part of the level every frame.
 
+#include <d3d9.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +19,6 @@
 #include "Code/BSP/ViewFrustum.h"
 #include "Code/BSP/qx_BspFile.h"
 #include "Code/BSP/qx_bsp_support.h"
-#include "Platform/d3d9/d3d9.h"
 
 class CMP3Playback;
 struct BspLoadState;

@@ -2,6 +2,8 @@
 // the geometry rewritten into level space, the effect screens and level textures, the
 // lightmaps, the tree and its visibility, the face order and buffers, and the camera.
 
+#include <windows.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,7 +13,6 @@
 #include "Code/Core/DataBuffer.h"
 #include "Code/Core/kvUtility.h"
 #include "Platform/system/ByteCursor.h"
-#include "Platform/system/Resources.h"
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qxLoaderBar.h"

@@ -2,6 +2,8 @@
 // before ".tga", "NOTEX.JPG" when there is none), brightening the lightmaps by the gamma
 // factor and writing them into 32-bit textures, and the all-white lightmap of unlit faces.
 
+#include <windows.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/system/FileProblem.h"
 #include "Platform/system/InputFile.h"
-#include "Platform/system/Resources.h"
 
 #include "Platform/d3dx/d3dx9tex.h"
 

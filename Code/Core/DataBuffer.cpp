@@ -1,10 +1,11 @@
 #include "Code/Core/DataBuffer.h"
 
+#include <windows.h>
+
 #include <new>
 
 #include "Platform/system/FileProblem.h"
 #include "Platform/system/InputFile.h"
-#include "Platform/system/Resources.h"
 
 const BYTE* CDataBuffer::Load(const char* path, LPCSTR name, LPCSTR kind) {
     if (path) return LoadFromFile(path);

@@ -2,9 +2,9 @@
 // A block of bytes read whole from a disk file (owned, freed here) or taken in place from
 // the embedded store (not owned, never freed).
 
-#include <memory>
+#include <windows.h>
 
-#include "Platform/system/Win32Types.h"
+#include <memory>
 
 class CDataBuffer {
 public:

@@ -1,10 +1,11 @@
 #include "Code/Core/getdxver.h"
 
+#include <d3d9.h>
+
 #include <cctype>
 #include <cstdio>
 
 #include "Code/Core/kvUtility.h"
-#include "Platform/d3d9/d3d9.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 // Each operation also comes in a form that takes its sources, so every answer can be
 // checked.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
-
-#include "Platform/system/Win32Types.h"
 
 // One property value of the diagnostic provider, typed the way the provider hands it out.
 struct DxDiagValue {

@@ -1,7 +1,8 @@
 #include "Code/Core/kvDisplay.h"
 
+#include <windows.h>
+
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/Clock.h"
 
 HRESULT kvLoadDirect3D(IDirect3D9** d3d) {
     // The graphics layer is linked into the program, so there is no library to load: asking it

@@ -2,8 +2,8 @@
 // Opening the display: the Direct3D object, the back-buffer format for the chosen colour
 // depth, the device with its presentation parameters, and recovery after a device loss.
 
-#include "Platform/d3d9/d3d9.h"
-#include "Platform/system/Win32Types.h"
+#include <d3d9.h>
+#include <windows.h>
 
 constexpr UINT kD3DSdkVersion = 31;
 

@@ -3,10 +3,11 @@
 // recording a block from a table of the states it sets.
 
 #include "Code/Core/kvSourcePlace.h"
+#include <d3d9.h>
+
 #include <span>
 
 #include "Code/Core/kvUtility.h"
-#include "Platform/d3d9/d3d9.h"
 
 // True when `hr` is a failure. Then the log gets "Failure setting base state!" with the code
 // and a "Failure" trace naming the failing line, and the open recording is ended and thrown

@@ -1,13 +1,12 @@
 #include "Code/Core/kvUtility.h"
 
+#include <windows.h>
+#include <dxerr9.h>
+
 #include <cstdio>
 #include <string>
 
-#include "Platform/system/Cursor.h"
-#include "Platform/system/Debug.h"
-#include "Platform/system/DxErr.h"
 #include "Platform/system/FileProblem.h"
-#include "Platform/system/MessageBox.h"
 
 int g_debug_mode = 0;
 BYTE g_fullscreen = 0;

@@ -3,7 +3,7 @@
 // debugger output, and the modal error box. Everything but the error box is silent unless
 // the debug switch set g_debug_mode to 1.
 
-#include "Platform/system/Win32Types.h"
+#include <windows.h>
 
 extern int g_debug_mode;
 // The full-screen setting, recorded when the display format is chosen; the error box leaves

@@ -1,7 +1,8 @@
 #include "Code/Core/kvWindow.h"
 
+#include <windows.h>
+
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/Cursor.h"
 
 HRESULT kvInitWindow(BYTE fullscreen, const char* title, INT width, INT height, WNDPROC proc,
                      HWND* window) {

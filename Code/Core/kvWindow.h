@@ -1,8 +1,7 @@
 #pragma once
 // The demo's one window and the message pumps that feed its window procedure.
 
-#include "Platform/system/Win32Types.h"
-#include "Platform/system/Window.h"
+#include <windows.h>
 
 // The window class every demo window is made from.
 inline constexpr const char* kWindowClassName = "Havrenna Invite Demo";

@@ -7,11 +7,11 @@
 // runs have a depth limit, so no program can crash, hang or exhaust the engine. A failing
 // routine makes the pass return -1 and leaves the tree consistent for the next pass.
 
+#include <d3d9.h>
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
-
-#include "Platform/d3d9/d3d9.h"
-#include "Platform/system/Win32Types.h"
 
 struct QXPE_particle {
     float r[30];                // r0..r29

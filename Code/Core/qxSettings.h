@@ -3,7 +3,7 @@
 // the head of its object and fills them once when "Start Demo" is pressed; the shell takes
 // them from there, and everyone else only reads them. Every field holds 0 until then.
 
-#include "Platform/system/Win32Types.h"
+#include <windows.h>
 
 struct qxSettings {
     BYTE fullscreen = 0;  // 1 = full screen, 0 = in a window

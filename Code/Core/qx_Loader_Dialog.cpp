@@ -1,7 +1,10 @@
 #include "Code/Core/qx_Loader_Dialog.h"
 
+#include <objbase.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Code/Core/kvUtility.h"
 
@@ -91,8 +94,27 @@ HRESULT qxLoaderDialog::LoadPicture() {
         picture->Release();
         picture = nullptr;
     }
-    const HRESULT hr = OleLoadPicture(picture_data.GetData(),
-                                      static_cast<LONG>(picture_data.GetSize()), TRUE, &picture);
+    // The bytes go to the picture through a stream over a movable global block.
+    const DWORD size = picture_data.GetSize();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return E_FAIL;
+    void* bytes = GlobalLock(block);
+    if (!bytes) {
+        GlobalFree(block);
+        return E_FAIL;
+    }
+    std::memcpy(bytes, picture_data.GetData(), size);
+    GlobalUnlock(block);
+    IStream* stream = nullptr;
+    HRESULT hr = CreateStreamOnHGlobal(block, FALSE, &stream);
+    if (FAILED(hr)) {
+        GlobalFree(block);
+        return hr;
+    }
+    hr = OleLoadPicture(stream, static_cast<LONG>(size), TRUE, IID_IPicture,
+                        reinterpret_cast<LPVOID*>(&picture));
+    stream->Release();
+    GlobalFree(block);
     if (FAILED(hr)) return hr;
     picture->get_Width(&picture_width);
     picture->get_Height(&picture_height);

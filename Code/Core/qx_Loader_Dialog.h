@@ -3,9 +3,10 @@
 // fields of the one qxLoaderDialog object, which lives for the whole run; the dialog sets
 // every field before "Start Demo" closes it and the rest of the program only reads them.
 
+#include <windows.h>
+#include <olectl.h>
+
 #include "Code/Core/DataBuffer.h"
-#include "Platform/dialog/Dialog.h"
-#include "Platform/dialog/Picture.h"
 
 class qxLoaderDialog {
 public:

@@ -3,7 +3,7 @@
 // or whose file does not have the size the effect draws it at, is refused, so the effect's
 // Init fails and its screen keeps its still image.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
 
 // Loads the picture named `name` (the bitmap kind first, then raw data) as the short form of
 // the loader does (managed pool, full mip chain) and checks the file's width and height.

@@ -2,11 +2,12 @@
 // Shared pieces of the effects' state-block recordings.
 
 #include "Code/Core/kvSourcePlace.h"
+#include <d3d9.h>
+
 #include <span>
 #include <vector>
 
 #include "Code/Core/kvStateBlock.h"
-#include "Platform/d3d9/d3d9.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 // The identity, for the transforms of the effects that draw in clip space.

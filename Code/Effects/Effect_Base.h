@@ -7,7 +7,7 @@
 // and "end render" (the level's values for the same states), and applies them around each
 // draw. The stopwatch lets an owner freeze an effect's clock while it is out of sight.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
 
 class Effect_Base {
 public:

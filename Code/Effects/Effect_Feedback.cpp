@@ -1,5 +1,7 @@
 #include "Code/Effects/Effect_Feedback.h"
 
+#include <windows.h>
+
 #include <cstring>
 #include <utility>
 
@@ -10,7 +12,6 @@
 #include "Code/Effects/EffectPicture.h"
 #include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/Clock.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "Code/Effects/Effect_Starfield.h"
 
+#include <windows.h>
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -10,7 +12,6 @@
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/Clock.h"
 #include "Platform/system/CrtRand.h"
 
 namespace {

@@ -3,11 +3,12 @@
 // CPU, shown through a 256-colour table in a small X8R8G8B8 texture that one full-target
 // quad stretches over the effect's render target.
 
+#include <d3d9.h>
+
 #include <initializer_list>
 #include "Code/Core/kvSourcePlace.h"
 
 #include "Code/Effects/EffectStates.h"
-#include "Platform/d3d9/d3d9.h"
 #include "Platform/d3dx/d3dx9math.h"
 
 struct CanvasVertex {

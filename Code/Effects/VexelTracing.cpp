@@ -124,9 +124,9 @@ inline I4 CheckerSquares(const VexelSceneData& scene, I4 planes, I4 lanes, F4 px
     }
     const F4 qz = pz / Splat(4.0f), qx = px / Splat(4.0f);
     const F4 limit = Splat(1073741824.0f);
-    const I4 small = (qz < limit) & (qz > -limit) & (qx < limit) & (qx > -limit);
+    const I4 withinInts = (qz < limit) & (qz > -limit) & (qx < limit) & (qx > -limit);
     I4 odd;
-    if (!Any(lanes & ~small)) {
+    if (!Any(lanes & ~withinInts)) {
         odd = ((RoundToInt(qz) ^ RoundToInt(qx)) & SplatI(1)) != SplatI(0);
     } else {
         // A floor point very far away: its squares' parity from the floats themselves.

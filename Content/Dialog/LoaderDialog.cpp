@@ -1,6 +1,8 @@
 #include "Content/Dialog/LoaderDialog.h"
 
-#include "Platform/dialog/Dialog.h"
+#include <windows.h>
+
+#include "Platform/dialog/DialogTemplate.h"
 
 namespace {
 

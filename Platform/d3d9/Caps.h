@@ -1,7 +1,7 @@
 #pragma once
 // The capabilities the layer reports: what the OpenGL device underneath really offers.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
 
 struct GlFeatures;
 

@@ -29,6 +29,9 @@ public:
                           const D3DPRESENT_PARAMETERS& params, Device** device);
 
     // IUnknown
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override;
 
@@ -159,7 +162,7 @@ private:
     };
 
     Device(IDirect3D9* d3d, std::unique_ptr<GlContext> context);
-    ~Device() override;
+    ~Device();
 
     // Set-up (Device.cpp).
     HRESULT Initialise(const D3DPRESENT_PARAMETERS& params);

@@ -6,7 +6,8 @@
 // it holds an internal reference instead: that keeps the object alive but not the device, so
 // releasing everything the caller holds, device last, frees everything.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
+#include "Platform/system/UnknownQuery.h"
 
 class InternallyReferenced {
 public:
@@ -26,6 +27,9 @@ public:
         if (holdsDevice_) device_->AddRef();
     }
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++publicRefs_; }
     ULONG Release() override {
         const ULONG left = --publicRefs_;
@@ -49,7 +53,7 @@ public:
     }
 
 protected:
-    ~DeviceChild() override = default;
+    virtual ~DeviceChild() = default;
     IDirect3DDevice9* OwningDevice() const { return device_; }
 
 private:

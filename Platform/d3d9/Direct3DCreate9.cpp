@@ -3,7 +3,9 @@
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
 #include "Platform/d3d9/Host.h"
+#include "Platform/system/UnknownQuery.h"
 #include "Platform/system/Window.h"
+#include "Platform/system/WindowExtras.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ bool IsDisplayFormat(D3DFORMAT format) {
 
 class Direct3D9 final : public IDirect3D9 {
 public:
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override {
         const ULONG left = --refs_;
@@ -150,7 +155,7 @@ public:
     }
 
 private:
-    ~Direct3D9() override = default;
+    ~Direct3D9() = default;
     ULONG refs_ = 1;
     bool made_ = false;  // a device was made: the identifier names its OpenGL
     GlFeatures madeFeatures_;

@@ -1,11 +1,12 @@
 #pragma once
 // How each surface format is laid out in memory and stored in OpenGL.
 
+#include <d3d9.h>
+
 #include <cstddef>
 #include <vector>
 
 #include "Platform/d3d9/Gl.h"
-#include "Platform/d3d9/d3d9.h"
 
 // How texels are rearranged for OpenGL ES, which has no BGRA and packs its 16-bit formats
 // with red in the top bits and alpha in the lowest.

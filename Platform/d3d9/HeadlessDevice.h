@@ -2,12 +2,13 @@
 // A device without a window (EGL, surfaceless), for the tests and the capture tool, and the
 // read-back of what a device drew.
 
+#include <d3d9.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Platform/d3d9/GlDialect.h"
-#include "Platform/d3d9/d3d9.h"
 
 // Pixels read back from a surface: 32-bit A8R8G8B8 values, rows top-down (row 0 is the top of
 // the image as it appears on screen or as the texture's first texel row).

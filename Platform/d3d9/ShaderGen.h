@@ -2,13 +2,14 @@
 // The fixed-function pipeline as GLSL: the state that changes the program's code, packed into
 // a key, and the vertex and fragment shaders generated from it.
 
+#include <d3d9.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "Platform/d3d9/Gl.h"
 #include "Platform/d3d9/GlFeatures.h"
-#include "Platform/d3d9/d3d9.h"
 
 constexpr int kShaderStages = 2;  // texture stages the generated programs combine
 

@@ -54,13 +54,16 @@ class StateBlock final : public IDirect3DStateBlock9 {
 public:
     StateBlock(Device* device, std::unique_ptr<StateRecording> recording);
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT Apply() override;
 
 private:
-    ~StateBlock() override;
+    ~StateBlock();
 
     Device* device_;
     std::unique_ptr<StateRecording> recording_;

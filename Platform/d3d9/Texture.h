@@ -17,8 +17,11 @@ class Surface final : public IDirect3DSurface9 {
 public:
     // owner receives the surface's references: the texture, or the device for its back buffer.
     Surface(Texture* texture, UINT level, IUnknown* owner, InternallyReferenced* internalOwner);
-    ~Surface() override;
+    ~Surface();
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return owner_->AddRef(); }
     ULONG Release() override { return owner_->Release(); }
     HRESULT GetDevice(IDirect3DDevice9** device) override;

@@ -1,7 +1,7 @@
 #pragma once
 // Where each part of a vertex sits, decoded from a flexible vertex format code.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
 
 struct VertexLayout {
     DWORD fvf = 0;

@@ -89,9 +89,9 @@ bool Validate(const InfoHeader& h, std::string& error) {
 std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask, std::uint32_t empty) {
     if (mask == 0) return empty;
     const int shift = std::countr_zero(mask);
-    const std::uint64_t max = std::uint64_t{mask} >> shift;
+    const std::uint64_t largest = std::uint64_t{mask} >> shift;
     const std::uint64_t value = (pixel & mask) >> shift;
-    return static_cast<std::uint32_t>((value * 255 + max / 2) / max);
+    return static_cast<std::uint32_t>((value * 255 + largest / 2) / largest);
 }
 
 std::uint32_t FromMasks(std::uint32_t pixel, const std::uint32_t (&masks)[4]) {

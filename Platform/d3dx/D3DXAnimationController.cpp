@@ -6,6 +6,7 @@
 
 #include "Platform/d3dx/D3DXAnimationObject.h"
 #include "Platform/d3dx/XFileAnimation.h"
+#include "Platform/system/UnknownQuery.h"
 
 namespace d3dxanim {
 namespace {
@@ -26,6 +27,9 @@ public:
         if (!m_sets.empty()) m_tracks[0] = Track{0, true, 1.0f, 0.0};
     }
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override {
         const ULONG left = --m_refs;
@@ -69,7 +73,7 @@ public:
     }
 
 private:
-    ~Controller() override = default;
+    ~Controller() = default;
 
     // Every animated frame's local matrix at `position` seconds into the looping set.
     void apply(const AnimationSet& set, double position) const {

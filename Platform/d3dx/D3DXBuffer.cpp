@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Platform/d3dx/d3dx9mesh.h"
+#include "Platform/system/UnknownQuery.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ public:
         : m_size(size), m_data(new (std::nothrow) std::uint64_t[(size + 7) / 8 + 1]()) {}
     bool valid() const { return m_data != nullptr; }
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override {
         const ULONG left = --m_refs;
@@ -24,7 +28,7 @@ public:
     DWORD GetBufferSize() override { return m_size; }
 
 private:
-    ~Buffer() override = default;
+    ~Buffer() = default;
 
     std::atomic<ULONG> m_refs{1};
     DWORD m_size;

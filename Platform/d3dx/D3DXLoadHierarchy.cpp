@@ -1,6 +1,8 @@
 // Loading an X file as a frame hierarchy through the caller's allocator, with an animation
 // controller for its animation sets.
 
+#include <windows.h>
+
 #include <cmath>
 
 #include "Platform/d3dx/D3DXAnimationObject.h"
@@ -9,7 +11,6 @@
 #include "Platform/d3dx/XFileAnimation.h"
 #include "Platform/d3dx/XFileMeshContent.h"
 #include "Platform/d3dx/d3dx9anim.h"
-#include "Platform/system/Debug.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Loading a whole X file as one mesh: every mesh of the file, moved by the matrices of the
 // frames around it, in file order, with the materials of each after those of the ones before.
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "Platform/d3dx/D3DXMeshObject.h"
 #include "Platform/d3dx/XFileAnimation.h"
 #include "Platform/d3dx/XFileMeshContent.h"
-#include "Platform/system/Debug.h"
-#include "Platform/system/Resources.h"
 
 namespace {
 

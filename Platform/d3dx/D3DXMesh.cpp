@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Platform/d3dx/D3DXMeshObject.h"
+#include "Platform/system/UnknownQuery.h"
 
 namespace d3dxmesh {
 namespace {
@@ -71,6 +72,9 @@ public:
         return Fill(m_indexBuffer, narrow.data(), narrow.size() * 2);
     }
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override {
         const ULONG left = --m_refs;
@@ -190,7 +194,7 @@ public:
     }
 
 private:
-    ~Mesh() override {
+    ~Mesh() {
         if (m_indexBuffer) m_indexBuffer->Release();
         if (m_vertexBuffer) m_vertexBuffer->Release();
         m_device->Release();

@@ -5,6 +5,7 @@
 
 #include "Platform/d3dx/D3DXMeshObject.h"
 #include "Platform/d3dx/D3DXSkinInfoObject.h"
+#include "Platform/system/UnknownQuery.h"
 
 namespace d3dxmesh {
 namespace {
@@ -42,6 +43,9 @@ public:
     SkinInfo(DWORD vertexCount, DWORD fvf, std::vector<Bone> bones)
         : m_vertexCount(vertexCount), m_fvf(fvf), m_bones(std::move(bones)) {}
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override {
         const ULONG left = --m_refs;
@@ -153,7 +157,7 @@ public:
     }
 
 private:
-    ~SkinInfo() override = default;
+    ~SkinInfo() = default;
 
     std::atomic<ULONG> m_refs{1};
     DWORD m_vertexCount;

@@ -185,8 +185,8 @@ TexelPicture HalveByBox(const TexelPicture& source) {
 
 unsigned Channel(std::uint32_t c, int shift, unsigned bits) {
     const unsigned v = (c >> shift) & 0xFF;
-    const unsigned max = (1u << bits) - 1;
-    return (v * max + 127) / 255;
+    const unsigned largest = (1u << bits) - 1;
+    return (v * largest + 127) / 255;
 }
 
 std::uint16_t Pack16(std::uint32_t c, D3DFORMAT format) {

@@ -3,10 +3,11 @@
 // format from the caller's request, and preparing each level's texels for the device.
 // Kept apart from the device so every rule can be checked without one.
 
+#include <d3d9.h>
+
 #include <cstdint>
 #include <vector>
 
-#include "Platform/d3d9/d3d9.h"
 #include "Platform/d3dx/ImageTypes.h"
 
 // What the caller asked for; the D3DX_DEFAULT / D3DX_FROM_FILE markers are resolved here.

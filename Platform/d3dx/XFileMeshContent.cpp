@@ -1,10 +1,11 @@
 #include "Platform/d3dx/XFileMeshContent.h"
 
+#include <windows.h>
+
 #include <cstring>
 
 #include "Platform/d3dx/XFileMeshBuilder.h"
 #include "Platform/d3dx/XFileReader.h"
-#include "Platform/system/Debug.h"
 
 namespace d3dxmesh {
 namespace {
@@ -47,17 +48,18 @@ bool LoadMeshContent(const xfile::Mesh& mesh, LoadedMesh& loaded, std::string& e
         }
     }
     content.indices = built.indices;
-    content.attributes = built.attributes;
+    content.attributes.assign(built.attributes.begin(), built.attributes.end());
     SortFacesByAttribute(content, nullptr);
     BuildAttributeTable(content, static_cast<DWORD>(built.materials.size()));
-    loaded.adjacency = AdjacencyFromPointReps(content.indices, built.pointReps);
+    loaded.adjacency = AdjacencyFromPointReps(
+        content.indices, std::vector<DWORD>(built.pointReps.begin(), built.pointReps.end()));
 
     loaded.bones.clear();
     for (const xfile::BoneInfluences& influences : built.bones) {
         Bone bone;
         bone.name = influences.name;
         bone.offset = ToMatrix(influences.offset);
-        bone.vertices = influences.vertices;
+        bone.vertices.assign(influences.vertices.begin(), influences.vertices.end());
         bone.weights = influences.weights;
         loaded.bones.push_back(std::move(bone));
     }

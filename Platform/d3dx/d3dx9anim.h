@@ -69,6 +69,10 @@ using LPD3DXLOADUSERDATA = ID3DXLoadUserData*;
 
 struct ID3DXAnimationCallbackHandler;
 
+// The platform's IUnknown declares no destructor, so GCC would call its destructor accessible;
+// these interfaces keep theirs protected: no object is ever deleted through an interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // Plays the file's animation sets on the frames' local matrices. The first set plays on
 // track 0 at speed 1 and loops; times are in seconds, keys in ticks.
 struct ID3DXAnimationController : IUnknown {
@@ -83,8 +87,12 @@ struct ID3DXAnimationController : IUnknown {
     virtual HRESULT SetTrackSpeed(UINT track, float speed) = 0;
     virtual HRESULT SetTrackEnable(UINT track, BOOL enable) = 0;
     virtual UINT GetMaxNumTracks() = 0;
+
+protected:
+    ~ID3DXAnimationController() = default;
 };
 using LPD3DXANIMATIONCONTROLLER = ID3DXAnimationController*;
+#pragma GCC diagnostic pop
 
 // Builds the frame hierarchy of an X file through `allocator`: one frame per Frame object
 // (top-level frames become siblings; a mesh outside any frame gets an unnamed frame of its

@@ -2,7 +2,7 @@
 // Vector and matrix arithmetic in the utility library's conventions: row vectors, left-handed
 // coordinates, single precision, results written through an out pointer that is also returned.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
 
 constexpr float D3DX_PI = 3.141592654f;
 constexpr float D3DXToRadian(float degree) { return degree * (D3DX_PI / 180.0f); }

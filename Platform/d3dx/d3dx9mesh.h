@@ -3,7 +3,8 @@
 // material id per face and an attribute table of subsets, the generic data buffer, skin
 // information with its conversion to a vertex-blended mesh, and the loaders of X-file meshes.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
+
 #include "Platform/d3dx/d3dx9math.h"
 #include "Platform/d3dx/d3dxerr.h"
 
@@ -68,10 +69,17 @@ struct D3DXBONECOMBINATION {
     DWORD* BoneId;
 };
 
+// The platform's IUnknown declares no destructor, so GCC would call its destructor accessible;
+// these interfaces keep theirs protected: no object is ever deleted through an interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // A block of bytes handed out by the library (materials, adjacency, bone combinations).
 struct ID3DXBuffer : IUnknown {
     virtual LPVOID GetBufferPointer() = 0;
     virtual DWORD GetBufferSize() = 0;
+
+protected:
+    ~ID3DXBuffer() = default;
 };
 using LPD3DXBUFFER = ID3DXBuffer*;
 
@@ -101,12 +109,18 @@ struct ID3DXBaseMesh : IUnknown {
     virtual HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* tableSize) = 0;
     // Three entries per face: the neighbour across each edge, 0xFFFFFFFF where there is none.
     virtual HRESULT GenerateAdjacency(float epsilon, DWORD* adjacency) = 0;
+
+protected:
+    ~ID3DXBaseMesh() = default;
 };
 
 struct ID3DXMesh : ID3DXBaseMesh {
     virtual HRESULT LockAttributeBuffer(DWORD flags, DWORD** data) = 0;
     // Rebuilds the attribute table from the (possibly changed) material ids.
     virtual HRESULT UnlockAttributeBuffer() = 0;
+
+protected:
+    ~ID3DXMesh() = default;
 };
 using LPD3DXMESH = ID3DXMesh*;
 
@@ -133,8 +147,12 @@ struct ID3DXSkinInfo : IUnknown {
                                          DWORD* numBoneCombinations,
                                          ID3DXBuffer** boneCombinationTable,
                                          ID3DXMesh** blendedMesh) = 0;
+
+protected:
+    ~ID3DXSkinInfo() = default;
 };
 using LPD3DXSKININFO = ID3DXSkinInfo*;
+#pragma GCC diagnostic pop
 
 HRESULT D3DXCreateBuffer(DWORD numBytes, ID3DXBuffer** buffer);
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf,

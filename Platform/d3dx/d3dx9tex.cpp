@@ -1,5 +1,7 @@
 #include "Platform/d3dx/d3dx9tex.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "Platform/d3dx/TexturePlan.h"
 #include "Platform/system/FileProblem.h"
 #include "Platform/system/InputFile.h"
-#include "Platform/system/Resources.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 // D3DFMT_UNKNOWN takes the format from the image, and the short forms use the managed pool.
 // Image data is untrusted: a damaged file gives D3DXERR_INVALIDDATA, never a crash.
 
-#include "Platform/d3d9/d3d9.h"
+#include <d3d9.h>
+
 #include "Platform/d3dx/d3dxerr.h"
 
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
@@ -44,13 +45,6 @@ struct D3DXIMAGE_INFO {
     D3DFORMAT Format;
     D3DRESOURCETYPE ResourceType;
     D3DXIMAGE_FILEFORMAT ImageFileFormat;
-};
-
-struct PALETTEENTRY {
-    BYTE peRed;
-    BYTE peGreen;
-    BYTE peBlue;
-    BYTE peFlags;
 };
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,

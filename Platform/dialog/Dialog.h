@@ -1,12 +1,13 @@
 #pragma once
 // Modal dialogs built from a dialog template of the store (kind 5): the subset of the
-// Win32 dialog manager the settings dialog uses. The dialog procedure receives
+// Win32 dialog manager the settings dialog uses, a piece of the stand-in windows.h. The dialog procedure receives
 // WM_INITDIALOG, WM_COMMAND (control id in the low word, notification in the high word),
 // WM_PAINT and WM_CLOSE, and works on its controls through the functions below. The
 // window is drawn with SDL2 and Dear ImGui.
 
 #include <cstdint>
 
+#include "Platform/system/MessageBox.h"
 #include "Platform/system/Resources.h"
 #include "Platform/system/Win32Types.h"
 #include "Platform/system/Window.h"
@@ -18,7 +19,7 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 
-constexpr int IDOK = 1;
+// IDOK comes with the message boxes.
 constexpr int IDCANCEL = 2;
 
 // Button notifications, check states and messages.
@@ -58,12 +59,6 @@ constexpr DWORD CBS_DROPDOWN = 0x2;
 constexpr DWORD CBS_DROPDOWNLIST = 0x3;
 constexpr DWORD SS_OWNERDRAW = 0xD;
 constexpr DWORD SS_SUNKEN = 0x1000;
-
-// Predefined control classes, given in templates by these numbers.
-constexpr WORD kButtonClass = 0x0080;
-constexpr WORD kEditClass = 0x0081;
-constexpr WORD kStaticClass = 0x0082;
-constexpr WORD kComboBoxClass = 0x0085;
 
 constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }

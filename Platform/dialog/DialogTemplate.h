@@ -12,6 +12,12 @@
 
 #include "Platform/system/Win32Types.h"
 
+// Predefined control classes, given in templates by these numbers.
+constexpr WORD kButtonClass = 0x0080;
+constexpr WORD kEditClass = 0x0081;
+constexpr WORD kStaticClass = 0x0082;
+constexpr WORD kComboBoxClass = 0x0085;
+
 struct DialogItemTemplate {
     DWORD style = 0;
     DWORD exStyle = 0;

@@ -1,4 +1,5 @@
 #include "Platform/dialog/Picture.h"
+#include "Platform/dialog/PictureBackEnd.h"
 
 #include <cstring>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/dialog/DialogSession.h"
+#include "Platform/system/UnknownQuery.h"
 
 namespace {
 
@@ -15,6 +17,9 @@ public:
     Picture(UINT width, UINT height, std::shared_ptr<const std::vector<std::uint32_t>> texels)
         : m_width(width), m_height(height), m_texels(std::move(texels)) {}
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
         const ULONG left = --m_references;
@@ -57,7 +62,7 @@ public:
     }
 
 private:
-    ~Picture() override = default;
+    ~Picture() = default;
 
     ULONG m_references = 1;
     UINT m_width;
@@ -65,9 +70,7 @@ private:
     std::shared_ptr<const std::vector<std::uint32_t>> m_texels;
 };
 
-}  // namespace
-
-HRESULT OleLoadPicture(const void* data, LONG size, BOOL, IPicture** picture) {
+HRESULT LoadPicture(const void* data, LONG size, IPicture** picture) {
     if (!picture) return E_POINTER;
     *picture = nullptr;
     if (!data || size <= 0) return E_INVALIDARG;
@@ -86,6 +89,18 @@ HRESULT OleLoadPicture(const void* data, LONG size, BOOL, IPicture** picture) {
     }
     *picture = new Picture(image.width, image.height, std::move(texels));
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID riid, LPVOID* object) {
+    std::vector<BYTE> bytes;
+    const HRESULT hr = ReadPictureStream(stream, size, riid, object, bytes);
+    if (hr != S_OK) return hr;
+    IPicture* picture = nullptr;
+    const HRESULT loaded = LoadPicture(bytes.data(), size, &picture);
+    *object = picture;
+    return loaded;
 }
 
 HDC GetDC(HWND control) {

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "Platform/sdl/SdlWindow.h"
-#include "Platform/system/Clock.h"
+#include <mmsystem.h>
 #include "Platform/system/WindowInternal.h"
 
 namespace {

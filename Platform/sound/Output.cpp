@@ -4,7 +4,7 @@
 
 #include "Platform/sound/SoundHost.h"
 #include "Platform/sound/Stream.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 namespace sound {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Platform/sound/SoundHost.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 namespace sound {
 
@@ -85,7 +85,7 @@ void Stream::Seek(std::uint32_t ms) {
 void Stream::RestartPositionAt(std::int64_t frame) {
     m_baseFrame = frame;
     m_track->RestartCounting();
-    m_virtualStartMs = timeGetTime();
+    m_virtualStartMs = ClockMilliseconds();
     m_lastReportedMs = FramesToMs(frame);
 }
 
@@ -93,7 +93,7 @@ std::int64_t Stream::DevicePositionFrames() const {
     if (m_output->IsVirtual()) {
         // The virtual clock is the sound card: the track runs exactly as fast as it does. A clock
         // set back to before the start reads as the start, not as 49 days later.
-        const auto elapsedMs = static_cast<std::int32_t>(timeGetTime() - m_virtualStartMs);
+        const auto elapsedMs = static_cast<std::int32_t>(ClockMilliseconds() - m_virtualStartMs);
         return m_baseFrame + static_cast<std::int64_t>(std::max(elapsedMs, 0)) * kOutputRate / 1000;
     }
     return m_baseFrame + std::max<std::int64_t>(m_output->m_device->HeardFrames(*m_track), 0);

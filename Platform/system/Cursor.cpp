@@ -2,6 +2,8 @@
 
 #include "Platform/system/WindowInternal.h"
 
+#include "Platform/system/WindowExtras.h"
+
 namespace {
 int g_displayCount = 0;
 }

@@ -1,12 +1,12 @@
-#include "Platform/system/DxErr.h"
+#include <dxerr9.h>
 
 #include <cstdio>
 
 namespace {
 
 // Direct3D codes: facility 0x876 with the error bit (errors) or without it (status codes).
-constexpr HRESULT D3dError(unsigned code) { return MakeHResult(0x88760000u | code); }
-constexpr HRESULT D3dStatus(unsigned code) { return MakeHResult(0x08760000u | code); }
+constexpr HRESULT D3dError(unsigned code) { return static_cast<HRESULT>(0x88760000u | code); }
+constexpr HRESULT D3dStatus(unsigned code) { return static_cast<HRESULT>(0x08760000u | code); }
 
 struct NamedCode {
     HRESULT code;

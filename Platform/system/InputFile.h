@@ -3,7 +3,7 @@
 // files open: a directory, a pipe or a device named on the command line would otherwise
 // fail late or block the program. Every failure leaves its reason in FileProblem.
 
-#include "Platform/system/Win32Types.h"
+#include <windows.h>
 
 // Opens `path` for reading when it is a regular file, without ever waiting on it (a pipe
 // with no writer would block a plain open). Returns a blocking descriptor, or -1 with the

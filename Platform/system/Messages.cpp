@@ -1,9 +1,10 @@
 // The message queue: messages posted by the program first, then the host's own input (keys,
 // a window closed by the viewer) as its back end turns it into window messages.
 
+#include <mmsystem.h>
+
 #include <deque>
 
-#include "Platform/system/Clock.h"
 #include "Platform/system/Window.h"
 #include "Platform/system/WindowInternal.h"
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "Platform/system/Store.h"
 #include "Platform/system/StoreTable.h"
 
 // The packed blob comes from the havrenna_store object when it is linked in; programs and

@@ -1,5 +1,7 @@
 #pragma once
-// The executable's embedded store: read-only items found by kind and name. Kinds and names
+// The executable's embedded store as the Win32 resource calls see it, a piece of the stand-in
+// windows.h (the project's additions are in Platform/system/Store.h): read-only items found by
+// kind and name. Kinds and names
 // are texts (matched without regard to case) or numbers given through MAKEINTRESOURCEA; a
 // number never matches a text. Blocks are handed out in place and stay valid for the run.
 
@@ -10,8 +12,6 @@
 
 struct HRSRC__;
 using HRSRC = HRSRC__*;
-struct HGLOBAL__;
-using HGLOBAL = HGLOBAL__*;
 
 inline LPSTR MAKEINTRESOURCEA(WORD id) {
     return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id));
@@ -32,13 +32,3 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR kind);
 HGLOBAL LoadResource(HMODULE module, HRSRC item);
 DWORD SizeofResource(HMODULE module, HRSRC item);
 LPVOID LockResource(HGLOBAL loaded);
-
-// Adds an item that later lookups find before anything of the same kind and name already in
-// the store. The bytes are copied and kept for the rest of the run. Used by tests and by
-// tools that run without the packed store.
-void RegisterStoreItem(LPCSTR kind, LPCSTR name, const void* data, DWORD size);
-
-// Makes the packed blob at `blob` the store's packed part, in place of the one linked in (the
-// browser version fetches its store beside the page). The blob must stay valid for the rest
-// of the run. False when its table is damaged: what was read before the damage is kept.
-bool UsePackedStore(const void* blob, std::size_t size);

@@ -2,12 +2,12 @@
 // Reading the packed store's table (layout in StoreFormat.h) and the key rules shared by the
 // packer and the lookups: texts are kept in upper case, numbers are 1..65535.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "Platform/system/Win32Types.h"
 
 // A kind or a name: a number, or an upper-case text. A number never equals a text.
 struct StoreKey {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/system/WindowExtras.h"
 #include "Platform/system/WindowInternal.h"
 
 namespace {

@@ -99,8 +99,6 @@ BOOL IsWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
-// The window's title; empty for an unknown window.
-const char* GetWindowTitle(HWND window);
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,10 +3,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <mmsystem.h>
+
 #include <array>
 #include <deque>
 
-#include "Platform/system/Clock.h"
+#include <mmsystem.h>
 #include "Platform/system/WindowInternal.h"
 
 namespace {

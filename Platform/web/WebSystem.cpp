@@ -1,6 +1,7 @@
 // The page's message boxes.
 
 #include "Platform/system/MessageBox.h"
+#include "Platform/system/WindowExtras.h"
 #include "Platform/web/WebPage.h"
 
 // A box cannot hold the page up: its text is shown on the page and in the console, and the

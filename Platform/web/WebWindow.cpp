@@ -3,6 +3,7 @@
 // canvas keeps its drawing-buffer size and is shown letterboxed, as the native program does
 // on a screen of another size.
 
+#include "Platform/system/WindowExtras.h"
 #include "Platform/system/WindowInternal.h"
 #include "Platform/web/WebPage.h"
 

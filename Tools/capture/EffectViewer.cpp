@@ -1,5 +1,7 @@
 #include "Tools/capture/EffectViewer.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -10,7 +12,6 @@
 #include "Code/Effects/Effect_Base.h"
 #include "Code/Effects/Effect_PS.h"
 #include "Platform/system/InputFile.h"
-#include "Platform/system/Resources.h"
 #include "Tools/capture/FrameWriter.h"
 #include "Tools/showrun/EffectRunner.h"
 

@@ -1,6 +1,8 @@
 // capture: renders the show on a headless device with the virtual clock, so every frame is
 // the exact moment asked for, however long it takes to draw.
 
+#include <windows.h>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 
 #include "Code/BSP/StillPlan.h"
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/Resources.h"
 #include "Tools/capture/CaptureOptions.h"
 #include "Tools/capture/EffectViewer.h"
 #include "Tools/capture/FrameWriter.h"

@@ -1,5 +1,7 @@
 #include "Tools/showrun/EffectRunner.h"
 
+#include <windows.h>
+
 #include <cmath>
 
 #include "Code/BSP/EffectList.h"
@@ -7,7 +9,7 @@
 #include "Code/Core/kvDevice.h"
 #include "Code/Core/kvRelease.h"
 #include "Code/Effects/Effect_Base.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 namespace {
 

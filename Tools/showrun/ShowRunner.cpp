@@ -1,10 +1,14 @@
 #include "Tools/showrun/ShowRunner.h"
 
+#include <windows.h>
+
+#include <cmath>
+
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/StillPlan.h"
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 ShowRunner::ShowRunner() = default;
 

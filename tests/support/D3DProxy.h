@@ -3,11 +3,12 @@
 // order of the calls a function makes, or make one real call fail, or present an adapter
 // without a capability the real one has. Everything not overridden goes to the real object.
 
+#include <d3d9.h>
+
 #include <functional>
 #include <set>
 #include <vector>
-
-#include "Platform/d3d9/d3d9.h"
+#include "Platform/system/UnknownQuery.h"
 
 // One state call: 'R' render state, 'T' texture stage state, 'S' sampler state.
 struct StateCall {
@@ -32,6 +33,9 @@ public:
     std::function<HRESULT(const char* call)> failCall = [](const char*) { return S_OK; };
 
     // The test owns the real device; the proxy's own count only has to exist.
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
 
@@ -135,6 +139,9 @@ public:
     D3DPRESENT_PARAMETERS createdWith{};
     DWORD createdBehavior = 0;
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return AnswerUnknownQuery(this, riid, object);
+    }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags,

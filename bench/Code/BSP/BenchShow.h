@@ -3,6 +3,8 @@
 // (with its camera path and butterfly path), else a compiled gallery grid with a path along
 // its rooms. One show for the whole benchmark program, opened on first use.
 
+#include <windows.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,7 +14,7 @@
 #include "Content/Art/Encode.h"
 #include "Content/Level/Compiler.h"
 #include "Content/Level/SampleLevels.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "Tools/showrun/ShowRunner.h"
 
 namespace benchshow {

@@ -4,6 +4,8 @@
 // effect cube with all six faces rendered in one frame (three from one side, three from the other)
 // and drawn.
 
+#include <windows.h>
+
 #include <benchmark/benchmark.h>
 
 #include "Code/BSP/EffectCube.h"
@@ -11,7 +13,6 @@
 #include "Code/Core/qxParticleEngine.h"
 #include "Code/Effects/Effect_PS.h"
 #include "Content/Particles/ProgramRun.h"
-#include "Platform/system/Resources.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {

@@ -1,12 +1,14 @@
 // How fast the decoder turns the stream into sound, in seconds of sound per second: the player
 // decodes on the audio thread, a device buffer at a time, so this is its whole cost.
 
+#include <windows.h>
+
 #include <benchmark/benchmark.h>
 
 #include "Platform/sound/Mp3Decoder.h"
 #include "Platform/sound/Output.h"
 #include "Platform/sound/Stream.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 #include "tests/Platform/sound/SoundFixture.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "Code/BSP/Camera.h"
 
+#include <windows.h>
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,10 +18,9 @@
 #include <vector>
 
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/Clock.h"
-#include "Platform/system/Window.h"
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/Core/kvUtility.h"
+#include "Platform/system/VirtualClock.h"
 #include "tests/Platform/sound/SoundFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnansweredFifo.h"

@@ -4,6 +4,8 @@
 
 #include "Code/BSP/EffectDispatch.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@
 #include "Content/Art/Encode.h"
 #include "Content/Level/Compiler.h"
 #include "Content/Level/SampleLevels.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "Tools/showrun/ShowRunner.h"
 #include "tests/support/TempDir.h"
 

@@ -2,6 +2,8 @@
 // the full-bright lightmap of unlit faces, each texture's image found beside the level or
 // replaced by the substitute, and a second Destroy that finds nothing left.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,7 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Content/Art/Encode.h"
 #include "Platform/d3d9/HeadlessDevice.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "tests/Code/BSP/BspFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnansweredFifo.h"

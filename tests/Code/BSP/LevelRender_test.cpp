@@ -2,6 +2,8 @@
 // culling never removes a visible face, the lightmaps light the faces, the near plane comes
 // in between seconds 17 and 19.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,7 @@
 #include "Content/Art/Encode.h"
 #include "Content/Level/Compiler.h"
 #include "Content/Level/SampleLevels.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "Tools/showrun/ShowRunner.h"
 #include "tests/Code/BSP/BspFixture.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,7 @@
 #include "Code/BSP/MP3PlyBk.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,8 +15,8 @@
 
 #include "Code/Core/kvUtility.h"
 #include "Platform/sound/Stream.h"
-#include "Platform/system/Clock.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
+#include "Platform/system/VirtualClock.h"
 #include "tests/Platform/sound/SoundFixture.h"
 #include "tests/support/UnansweredFifo.h"
 

@@ -1,6 +1,8 @@
 // How a level texture name finds its image: in the store or beside the level on disk,
 // ".jpg" before ".tga", and never outside the working directory.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,7 @@
 #include <string>
 
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "tests/support/TempDir.h"
 
 namespace {

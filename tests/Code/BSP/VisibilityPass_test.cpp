@@ -2,6 +2,8 @@
 // that are never drawn, and effect screens that count only when one of their vertices is in
 // view.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,7 @@
 #include <vector>
 
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 #include "tests/Code/BSP/BspFixture.h"
 
 namespace {

@@ -1,10 +1,12 @@
 #include "Code/Core/DataBuffer.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "tests/support/TempDir.h"
 
 namespace {

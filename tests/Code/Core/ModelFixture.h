@@ -2,6 +2,8 @@
 // A headless device and store items for the model tests, with small helpers to make texture
 // files and to count what a frame drew.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 
 #include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 
 namespace modeltest {
 

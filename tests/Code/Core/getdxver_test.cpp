@@ -1,10 +1,10 @@
 #include "Code/Core/getdxver.h"
 
+#include <d3d9.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "Platform/d3d9/d3d9.h"
 
 namespace {
 

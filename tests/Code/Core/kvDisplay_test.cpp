@@ -1,5 +1,8 @@
 #include "Code/Core/kvDisplay.h"
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,8 +11,8 @@
 
 #include "Code/Core/kvUtility.h"
 #include "Platform/d3d9/HeadlessDevice.h"
-#include "Platform/system/Clock.h"
 #include "Platform/sdl/Video.h"
+#include "Platform/system/VirtualClock.h"
 #include "tests/support/D3DProxy.h"
 #include "tests/support/TempDir.h"
 

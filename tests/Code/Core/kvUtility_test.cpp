@@ -1,18 +1,20 @@
 #include "Code/Core/kvUtility.h"
 
+#include <windows.h>
+#include <dxerr9.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "Platform/system/Cursor.h"
-#include "Platform/system/DxErr.h"
+#include "Platform/system/WindowExtras.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-constexpr HRESULT kDeviceLost = MakeHResult(0x88760868u);
+constexpr HRESULT kDeviceLost = static_cast<HRESULT>(0x88760868u);
 
 class LogTest : public ::testing::Test {
 protected:

@@ -1,11 +1,13 @@
 #include "Code/Core/kvWindow.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/Cursor.h"
+#include "Platform/system/WindowExtras.h"
 #include "tests/support/TempDir.h"
 
 namespace {

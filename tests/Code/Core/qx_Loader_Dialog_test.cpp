@@ -11,6 +11,8 @@
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
 #include "Platform/dialog/DialogSession.h"
+#include "Platform/dialog/PictureBackEnd.h"
+#include "Platform/system/Store.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -3,13 +3,15 @@
 
 #include "Code/BSP/EffectCube.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Code/Core/kvDevice.h"
 #include "Code/Effects/Effect_PS.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {

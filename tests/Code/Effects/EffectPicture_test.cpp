@@ -17,6 +17,7 @@
 #include "Code/Effects/Effect_SinFlag.h"
 #include "Code/Effects/Effect_Torpedo.h"
 #include "Code/Effects/Effect_Zoom.h"
+#include "Platform/system/Store.h"
 #include "Tools/showrun/EffectRunner.h"
 #include "tests/Code/Effects/EffectPictures.h"
 

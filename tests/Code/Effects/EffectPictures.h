@@ -2,6 +2,8 @@
 // What the effect tests compare rendered targets with: the pictures in the store, decoded as
 // the loaders decode them, and a measure of how far two pictures are apart.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/d3dx/ImageDecoders.h"
-#include "Platform/system/Resources.h"
 
 namespace effect_testing {
 

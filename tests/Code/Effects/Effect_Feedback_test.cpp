@@ -1,13 +1,14 @@
 // The feedback: its two working targets swap every frame, the caller's render target and
 // viewport come back, and its angles speed up with the tick count and bounce.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Code/Core/kvDevice.h"
 #include "Code/Effects/Effect_Feedback.h"
-#include "Platform/system/Clock.h"
 #include "Tools/showrun/EffectRunner.h"
 #include "tests/Code/Effects/EffectPictures.h"
 

@@ -3,13 +3,14 @@
 
 #include "Code/Effects/Effect_PS.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Content/Particles/ParticleAssembler.h"
-#include "Platform/system/Resources.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {

@@ -1,13 +1,14 @@
 // The star field on the headless device: the reseeded shared sequence and one star's flight
 // from the far end towards the camera and back.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Code/Effects/Effect_Starfield.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/Clock.h"
 #include "Platform/system/CrtRand.h"
 #include "tests/Code/Effects/EffectPixels.h"
 

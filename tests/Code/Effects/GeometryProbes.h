@@ -2,6 +2,8 @@
 // Small read-outs of rendered effect pictures and device state for the geometry exhibits'
 // tests, and a way to swap a store item for a broken one and back.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 
 #include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 
 namespace probes {
 

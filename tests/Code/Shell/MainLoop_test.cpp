@@ -1,3 +1,6 @@
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +9,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Code/Core/kvWindow.h"
 #include "Platform/d3d9/HeadlessDevice.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 
 namespace {
 

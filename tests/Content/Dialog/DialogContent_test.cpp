@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "Content/Art/Encode.h"
@@ -5,8 +7,7 @@
 #include "Content/Dialog/IconWriter.h"
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/system/Icon.h"
-#include "Platform/system/Resources.h"
-#include "Platform/system/Window.h"
+#include "Platform/system/Store.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // State blocks, device loss and reset, the Direct3D object, and the headless display's life.
 
+#include <windows.h>
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -14,7 +16,7 @@
 #include "Platform/d3d9/GlContext.h"
 #include "Platform/sdl/EglContext.h"
 #include "Platform/sdl/SdlWindow.h"
-#include "Platform/system/Window.h"
+#include "Platform/system/WindowExtras.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
 namespace {

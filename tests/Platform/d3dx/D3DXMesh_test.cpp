@@ -197,3 +197,47 @@ TEST_F(MeshOnDevice, MalformedFilesAndMissingItemsFailCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asks `object` for IUnknown (the same object, one more reference) and for an interface it
+// does not have (nothing, no reference), as COM callers may.
+void ExpectAnswersOnlyForIUnknown(IUnknown* object, const char* what) {
+    SCOPED_TRACE(what);
+    void* answer = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IUnknown, &answer), S_OK);
+    EXPECT_EQ(answer, static_cast<void*>(object));
+    EXPECT_EQ(object->Release(), 1u) << "the answer held its own reference";
+    const IID stranger = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+    answer = object;
+    EXPECT_EQ(object->QueryInterface(stranger, &answer), E_NOINTERFACE);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(object->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    EXPECT_EQ(object->AddRef(), 2u);
+    EXPECT_EQ(object->Release(), 1u);
+}
+
+}  // namespace
+
+TEST_F(MeshOnDevice, ObjectsAnswerQueryInterfaceForIUnknown) {
+    ID3DXBuffer* buffer = nullptr;
+    ASSERT_EQ(D3DXCreateBuffer(16, &buffer), S_OK);
+    ExpectAnswersOnlyForIUnknown(buffer, "buffer");
+    EXPECT_EQ(buffer->Release(), 0u);
+
+    ID3DXMesh* mesh = nullptr;
+    ASSERT_EQ(D3DXCreateMeshFVF(2, 4, D3DXMESH_MANAGED, D3DFVF_XYZ, m_device, &mesh), S_OK);
+    ExpectAnswersOnlyForIUnknown(mesh, "mesh");
+    EXPECT_EQ(mesh->Release(), 0u);
+
+    ID3DXSkinInfo* skin = nullptr;
+    ASSERT_EQ(D3DXCreateSkinInfoFVF(4, D3DFVF_XYZ, 1, &skin), S_OK);
+    ExpectAnswersOnlyForIUnknown(skin, "skin information");
+    EXPECT_EQ(skin->Release(), 0u);
+
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              S_OK);
+    ExpectAnswersOnlyForIUnknown(texture, "texture");
+    EXPECT_EQ(texture->Release(), 0u);
+}

@@ -1,5 +1,7 @@
 #include "Platform/d3dx/d3dx9tex.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,7 @@
 
 #include "ImageWriters.h"
 #include "Platform/d3d9/HeadlessDevice.h"
-#include "Platform/system/Resources.h"
+#include "Platform/system/Store.h"
 #include "tests/support/TempDir.h"
 
 namespace {

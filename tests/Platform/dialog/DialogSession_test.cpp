@@ -2,10 +2,14 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <olectl.h>
+
+#include <cstring>
 
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
-#include "Platform/dialog/Picture.h"
+#include "Platform/dialog/PictureBackEnd.h"
+#include "Platform/system/Store.h"
 
 namespace {
 
@@ -17,6 +21,20 @@ struct Received {
     bool operator==(const Received&) const = default;
 };
 std::vector<Received> g_received;
+
+// Loads a picture from bytes the way a program does: a movable global block, a stream over it.
+HRESULT LoadPictureFromBytes(const void* data, LONG size, IPicture** picture) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size));
+    if (!block) return E_FAIL;
+    if (size > 0) std::memcpy(GlobalLock(block), data, static_cast<std::size_t>(size));
+    GlobalUnlock(block);
+    IStream* stream = nullptr;
+    HRESULT hr = CreateStreamOnHGlobal(block, TRUE, &stream);
+    if (FAILED(hr)) return hr;
+    hr = OleLoadPicture(stream, size, TRUE, IID_IPicture, reinterpret_cast<LPVOID*>(picture));
+    stream->Release();
+    return hr;
+}
 
 INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     g_received.push_back({message, LOWORD(wParam), HIWORD(wParam)});
@@ -198,7 +216,7 @@ TEST(Picture, LoadsSizesAndRendersIntoAControl) {
     for (int i = 0; i < 8; ++i) u32(0xFF102030u + std::uint32_t(i));
 
     IPicture* picture = nullptr;
-    ASSERT_EQ(OleLoadPicture(bmp.data(), LONG(bmp.size()), TRUE, &picture), S_OK);
+    ASSERT_EQ(LoadPictureFromBytes(bmp.data(), LONG(bmp.size()), &picture), S_OK);
     LONG width = 0, height = 0;
     picture->get_Width(&width);
     picture->get_Height(&height);
@@ -231,9 +249,55 @@ TEST(Picture, LoadsSizesAndRendersIntoAControl) {
     picture->Release();
 
     const std::uint8_t junk[16] = {1, 2, 3};
-    EXPECT_EQ(OleLoadPicture(junk, sizeof junk, TRUE, &picture), E_FAIL);
+    EXPECT_EQ(LoadPictureFromBytes(junk, sizeof junk, &picture), E_FAIL);
     EXPECT_EQ(picture, nullptr);
-    EXPECT_EQ(OleLoadPicture(nullptr, 0, TRUE, &picture), E_INVALIDARG);
+    EXPECT_EQ(LoadPictureFromBytes(nullptr, 0, &picture), E_INVALIDARG);
+}
+
+TEST(Picture, LoadsOnlyAsAPictureAndFromAWholeStream) {
+    // The same 1 x 1 bitmap asked for as a picture, as IUnknown, as something else, and from a
+    // stream that holds fewer bytes than the size given.
+    std::vector<std::uint8_t> bmp = {'B', 'M'};
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    u32(14 + 40 + 4);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(1);
+    u32(1);
+    u32(0x00200001);  // 1 plane, 32 bits
+    for (int i = 0; i < 6; ++i) u32(0);
+    u32(0xFF00FF00u);
+    const LONG size = LONG(bmp.size());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bmp.size());
+    std::memcpy(GlobalLock(block), bmp.data(), bmp.size());
+    EXPECT_FALSE(GlobalUnlock(block));
+    const auto load = [&](LONG asked, REFIID riid, void** object) {
+        IStream* stream = nullptr;
+        EXPECT_EQ(CreateStreamOnHGlobal(block, FALSE, &stream), S_OK);
+        const HRESULT hr = OleLoadPicture(stream, asked, TRUE, riid, object);
+        stream->Release();
+        return hr;
+    };
+    void* object = nullptr;
+    ASSERT_EQ(load(size, IID_IUnknown, &object), S_OK);
+    ASSERT_NE(object, nullptr);
+    IUnknown* unknown = static_cast<IUnknown*>(object);
+    void* again = nullptr;
+    EXPECT_EQ(unknown->QueryInterface(IID_IUnknown, &again), S_OK);
+    EXPECT_EQ(again, object);
+    EXPECT_EQ(unknown->Release(), 1u);
+    EXPECT_EQ(unknown->Release(), 0u);
+    EXPECT_EQ(load(size, IID_IPicture, &object), S_OK);
+    static_cast<IPicture*>(object)->Release();
+    const IID other = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    EXPECT_EQ(load(size, other, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(load(size + 1, IID_IPicture, &object), E_FAIL) << "the stream ends early";
+    EXPECT_EQ(OleLoadPicture(nullptr, size, TRUE, IID_IPicture, &object), E_POINTER);
+    EXPECT_EQ(GlobalFree(block), nullptr);
 }
 
 // The real window, under SDL's offscreen video driver: the session opens, draws, takes Escape

@@ -1,10 +1,11 @@
 #include "Platform/dialog/DialogTemplate.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
-#include "Platform/dialog/Dialog.h"
 
 TEST(DialogTemplate, ReadsBackWhatWasWritten) {
     const std::vector<std::uint8_t> bytes = WriteDialogTemplate(LoaderDialogTemplate());

@@ -1,5 +1,7 @@
 #include "Platform/sound/Stream.h"
 
+#include <windows.h>
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@
 
 #include "Platform/sound/Mp3Decoder.h"
 #include "Platform/sound/Output.h"
-#include "Platform/system/Clock.h"
+#include "Platform/system/VirtualClock.h"
 #include "tests/Platform/sound/SoundFixture.h"
 
 namespace {

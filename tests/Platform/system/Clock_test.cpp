@@ -1,6 +1,10 @@
-#include "Platform/system/Clock.h"
+
+#include <windows.h>
+#include <mmsystem.h>
 
 #include <gtest/gtest.h>
+
+#include "Platform/system/VirtualClock.h"
 
 TEST(Clock, VirtualTimeIsOwnedByTheCaller) {
     ClockUseVirtual(5000);

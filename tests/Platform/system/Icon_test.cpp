@@ -1,12 +1,12 @@
 #include "Platform/system/Icon.h"
+#include "Platform/system/Store.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "Platform/system/Resources.h"
-#include "Platform/system/Window.h"
 
 namespace {
 

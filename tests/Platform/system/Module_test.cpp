@@ -1,4 +1,5 @@
-#include "Platform/system/Module.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
-#include "Platform/system/Resources.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "Platform/system/Store.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "Platform/system/Window.h"
+
+#include <windows.h>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "Platform/sdl/SdlWindow.h"
-#include "Platform/system/Cursor.h"
+#include "Platform/system/WindowExtras.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "Tools/storepack/StorePack.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Platform/system/Resources.h"
 #include "Platform/system/StoreFormat.h"
 
 namespace {

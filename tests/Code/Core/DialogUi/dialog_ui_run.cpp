@@ -2,6 +2,8 @@
 // window, then, once it has closed, the show's window for a moment. Driven from outside by
 // run_dialog_ui.sh under a virtual X server.
 
+#include <windows.h>
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -12,7 +14,7 @@
 #include "Content/Dialog/DialogArt.h"
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
-#include "Platform/system/Window.h"
+#include "Platform/system/Store.h"
 
 namespace {
 

@@ -1,25 +1,15 @@
 #pragma once
-// The Direct3D 9 subset the production draws with: its types, constants and interfaces.
-// The device behind these interfaces renders with OpenGL 3.3 core (Platform/d3d9/*.cpp).
+// Stand-in of d3d9.h: the Direct3D 9 subset the production draws with, its types, constants
+// and interfaces. The device behind these interfaces renders with OpenGL 3.3 core or ES 3.0
+// (Platform/d3d9/*.cpp). On Windows the platform's own d3d9.h takes this one's place.
 // Numeric values are the platform's public ones, so that logged codes and recorded
 // state read the same as on the original system.
 
 #include <cstdint>
 
-#include "Platform/system/Win32Types.h"
+#include <unknwn.h>
+#include <windows.h>
 
-using HANDLE = void*;
-
-// ---------------------------------------------------------------------------------------------
-// Base object: reference counted, destroyed when the last reference is released.
-
-struct IUnknown {
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() = default;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Scalar types, colours and small records.
@@ -500,31 +490,33 @@ constexpr DWORD D3DPTFILTERCAPS_MAGFLINEAR = 0x02000000;
 // ---------------------------------------------------------------------------------------------
 // Result codes: the facility 0x876 plus the platform's code.
 
-constexpr HRESULT MakeD3DError(DWORD code) { return MakeHResult(0x88760000u | code); }
+constexpr DWORD _FACD3D = 0x876;
+constexpr HRESULT MAKE_D3DHRESULT(DWORD code) { return MAKE_HRESULT(1, _FACD3D, code); }
+constexpr HRESULT MAKE_D3DSTATUS(DWORD code) { return MAKE_HRESULT(0, _FACD3D, code); }
 
 constexpr HRESULT D3D_OK = S_OK;
-constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = MakeD3DError(2072);
-constexpr HRESULT D3DERR_UNSUPPORTEDCOLOROPERATION = MakeD3DError(2073);
-constexpr HRESULT D3DERR_UNSUPPORTEDCOLORARG = MakeD3DError(2074);
-constexpr HRESULT D3DERR_UNSUPPORTEDALPHAOPERATION = MakeD3DError(2075);
-constexpr HRESULT D3DERR_UNSUPPORTEDALPHAARG = MakeD3DError(2076);
-constexpr HRESULT D3DERR_TOOMANYOPERATIONS = MakeD3DError(2077);
-constexpr HRESULT D3DERR_CONFLICTINGTEXTUREFILTER = MakeD3DError(2078);
-constexpr HRESULT D3DERR_UNSUPPORTEDFACTORVALUE = MakeD3DError(2079);
-constexpr HRESULT D3DERR_CONFLICTINGRENDERSTATE = MakeD3DError(2081);
-constexpr HRESULT D3DERR_UNSUPPORTEDTEXTUREFILTER = MakeD3DError(2082);
-constexpr HRESULT D3DERR_CONFLICTINGTEXTUREPALETTE = MakeD3DError(2086);
-constexpr HRESULT D3DERR_DRIVERINTERNALERROR = MakeD3DError(2087);
-constexpr HRESULT D3DERR_NOTFOUND = MakeD3DError(2150);
-constexpr HRESULT D3DERR_MOREDATA = MakeD3DError(2151);
-constexpr HRESULT D3DERR_DEVICELOST = MakeD3DError(2152);
-constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3DError(2153);
-constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3DError(2154);
-constexpr HRESULT D3DERR_INVALIDDEVICE = MakeD3DError(2155);
-constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DError(2156);
-constexpr HRESULT D3DERR_DRIVERINVALIDCALL = MakeD3DError(2157);
-constexpr HRESULT D3DERR_WASSTILLDRAWING = MakeD3DError(540);
-constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DError(380);
+constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = MAKE_D3DHRESULT(2072);
+constexpr HRESULT D3DERR_UNSUPPORTEDCOLOROPERATION = MAKE_D3DHRESULT(2073);
+constexpr HRESULT D3DERR_UNSUPPORTEDCOLORARG = MAKE_D3DHRESULT(2074);
+constexpr HRESULT D3DERR_UNSUPPORTEDALPHAOPERATION = MAKE_D3DHRESULT(2075);
+constexpr HRESULT D3DERR_UNSUPPORTEDALPHAARG = MAKE_D3DHRESULT(2076);
+constexpr HRESULT D3DERR_TOOMANYOPERATIONS = MAKE_D3DHRESULT(2077);
+constexpr HRESULT D3DERR_CONFLICTINGTEXTUREFILTER = MAKE_D3DHRESULT(2078);
+constexpr HRESULT D3DERR_UNSUPPORTEDFACTORVALUE = MAKE_D3DHRESULT(2079);
+constexpr HRESULT D3DERR_CONFLICTINGRENDERSTATE = MAKE_D3DHRESULT(2081);
+constexpr HRESULT D3DERR_UNSUPPORTEDTEXTUREFILTER = MAKE_D3DHRESULT(2082);
+constexpr HRESULT D3DERR_CONFLICTINGTEXTUREPALETTE = MAKE_D3DHRESULT(2086);
+constexpr HRESULT D3DERR_DRIVERINTERNALERROR = MAKE_D3DHRESULT(2087);
+constexpr HRESULT D3DERR_NOTFOUND = MAKE_D3DHRESULT(2150);
+constexpr HRESULT D3DERR_MOREDATA = MAKE_D3DHRESULT(2151);
+constexpr HRESULT D3DERR_DEVICELOST = MAKE_D3DHRESULT(2152);
+constexpr HRESULT D3DERR_DEVICENOTRESET = MAKE_D3DHRESULT(2153);
+constexpr HRESULT D3DERR_NOTAVAILABLE = MAKE_D3DHRESULT(2154);
+constexpr HRESULT D3DERR_INVALIDDEVICE = MAKE_D3DHRESULT(2155);
+constexpr HRESULT D3DERR_INVALIDCALL = MAKE_D3DHRESULT(2156);
+constexpr HRESULT D3DERR_DRIVERINVALIDCALL = MAKE_D3DHRESULT(2157);
+constexpr HRESULT D3DERR_WASSTILLDRAWING = MAKE_D3DHRESULT(540);
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MAKE_D3DHRESULT(380);
 
 // ---------------------------------------------------------------------------------------------
 // Records.
@@ -685,10 +677,16 @@ struct IDirect3DSurface9;
 struct IDirect3DResource9 : IUnknown {
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     virtual D3DRESOURCETYPE GetType() = 0;
+
+protected:
+    ~IDirect3DResource9() = default;
 };
 
 struct IDirect3DBaseTexture9 : IDirect3DResource9 {
     virtual DWORD GetLevelCount() = 0;
+
+protected:
+    ~IDirect3DBaseTexture9() = default;
 };
 
 struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
@@ -696,30 +694,45 @@ struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
     virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
     virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
     virtual HRESULT UnlockRect(UINT level) = 0;
+
+protected:
+    ~IDirect3DTexture9() = default;
 };
 
 struct IDirect3DSurface9 : IDirect3DResource9 {
     virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
     virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
     virtual HRESULT UnlockRect() = 0;
+
+protected:
+    ~IDirect3DSurface9() = default;
 };
 
 struct IDirect3DVertexBuffer9 : IDirect3DResource9 {
     virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
     virtual HRESULT Unlock() = 0;
     virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
+
+protected:
+    ~IDirect3DVertexBuffer9() = default;
 };
 
 struct IDirect3DIndexBuffer9 : IDirect3DResource9 {
     virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
     virtual HRESULT Unlock() = 0;
     virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) = 0;
+
+protected:
+    ~IDirect3DIndexBuffer9() = default;
 };
 
 // A recorded set of state changes, replayed on the device by Apply.
 struct IDirect3DStateBlock9 : IUnknown {
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     virtual HRESULT Apply() = 0;
+
+protected:
+    ~IDirect3DStateBlock9() = default;
 };
 
 struct IDirect3DDevice9 : IUnknown {
@@ -794,6 +807,9 @@ struct IDirect3DDevice9 : IUnknown {
                                     UINT* offsetInBytes, UINT* stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
     virtual HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) = 0;
+
+protected:
+    ~IDirect3DDevice9() = default;
 };
 
 // What the adapter is. Here the driver is the OpenGL version string of the device made last
@@ -830,6 +846,9 @@ struct IDirect3D9 : IUnknown {
     virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
                                  DWORD behaviorFlags, D3DPRESENT_PARAMETERS* params,
                                  IDirect3DDevice9** device) = 0;
+
+protected:
+    ~IDirect3D9() = default;
 };
 
 using LPDIRECT3D9 = IDirect3D9*;
