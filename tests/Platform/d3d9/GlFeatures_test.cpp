@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/d3d9/Device.h"
+#include "Platform/sdl/EglContext.h"
 #include "tests/Platform/d3d9/DeviceFixture.h"
 
 namespace {
