@@ -56,15 +56,3 @@ bool RunDialogWindow(DialogSession& session) {
     g_pressed = 0;
     return session.Ended();
 }
-
-}  // namespace
-
-HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID riid, LPVOID* object) {
-    std::vector<BYTE> bytes;
-    const HRESULT hr = ReadPictureStream(stream, size, riid, object, bytes);
-    if (hr != S_OK) return hr;
-    IPicture* picture = nullptr;
-    const HRESULT loaded = LoadPicture(bytes.data(), size, &picture);
-    *object = picture;
-    return loaded;
-}

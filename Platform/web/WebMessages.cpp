@@ -8,7 +8,6 @@
 #include <array>
 #include <deque>
 
-#include <mmsystem.h>
 #include "Platform/system/WindowInternal.h"
 
 namespace {
