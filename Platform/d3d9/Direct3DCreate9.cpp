@@ -3,7 +3,7 @@
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
 #include "Platform/d3d9/Host.h"
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/system/ComObject.h"
 #include "Platform/system/Window.h"
 #include "Platform/system/WindowExtras.h"
 
@@ -17,18 +17,8 @@ bool IsDisplayFormat(D3DFORMAT format) {
     return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5;
 }
 
-class Direct3D9 final : public IDirect3D9 {
+class Direct3D9 final : public ComObject<Direct3D9, IDirect3D9> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return AnswerUnknownQuery(this, riid, object);
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     UINT GetAdapterCount() override { return 1; }
 
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD,
@@ -155,8 +145,8 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes the object with its last reference
     ~Direct3D9() = default;
-    ULONG refs_ = 1;
     bool made_ = false;  // a device was made: the identifier names its OpenGL
     GlFeatures madeFeatures_;
 };

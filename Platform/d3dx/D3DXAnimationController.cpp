@@ -6,7 +6,7 @@
 
 #include "Platform/d3dx/D3DXAnimationObject.h"
 #include "Platform/d3dx/XFileAnimation.h"
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/system/ComObject.h"
 
 namespace d3dxanim {
 namespace {
@@ -20,21 +20,11 @@ struct Track {
     double position = 0;  // seconds
 };
 
-class Controller final : public ID3DXAnimationController {
+class Controller final : public ComObject<Controller, ID3DXAnimationController> {
 public:
     Controller(double ticksPerSecond, std::vector<AnimationSet> sets)
         : m_ticksPerSecond(ticksPerSecond), m_sets(std::move(sets)) {
         if (!m_sets.empty()) m_tracks[0] = Track{0, true, 1.0f, 0.0};
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return AnswerUnknownQuery(this, riid, object);
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT AdvanceTime(double timeDelta, ID3DXAnimationCallbackHandler*) override {
@@ -73,6 +63,7 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes the object with its last reference
     ~Controller() = default;
 
     // Every animated frame's local matrix at `position` seconds into the looping set.
@@ -91,7 +82,6 @@ private:
         }
     }
 
-    std::atomic<ULONG> m_refs{1};
     double m_ticksPerSecond;
     std::vector<AnimationSet> m_sets;
     std::array<Track, kTrackCount> m_tracks{};

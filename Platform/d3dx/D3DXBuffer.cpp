@@ -3,34 +3,25 @@
 #include <new>
 
 #include "Platform/d3dx/d3dx9mesh.h"
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/system/ComObject.h"
 
 namespace {
 
 // Bytes in 8-byte units, so that records with pointers (materials, bone combinations) can be
 // laid out at the start of the block.
-class Buffer final : public ID3DXBuffer {
+class Buffer final : public ComObject<Buffer, ID3DXBuffer> {
 public:
     explicit Buffer(DWORD size)
         : m_size(size), m_data(new (std::nothrow) std::uint64_t[(size + 7) / 8 + 1]()) {}
     bool valid() const { return m_data != nullptr; }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return AnswerUnknownQuery(this, riid, object);
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     LPVOID GetBufferPointer() override { return m_data.get(); }
     DWORD GetBufferSize() override { return m_size; }
 
 private:
+    friend ComObject;  // deletes the object with its last reference
     ~Buffer() = default;
 
-    std::atomic<ULONG> m_refs{1};
     DWORD m_size;
     std::unique_ptr<std::uint64_t[]> m_data;
 };

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "Platform/d3dx/D3DXMeshObject.h"
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/system/ComObject.h"
 
 namespace d3dxmesh {
 namespace {
@@ -32,7 +32,7 @@ HRESULT Fill(DeviceBuffer* buffer, const void* data, std::size_t size) {
     return buffer->Unlock();
 }
 
-class Mesh final : public ID3DXMesh {
+class Mesh final : public ComObject<Mesh, ID3DXMesh> {
 public:
     Mesh(IDirect3DDevice9* device, DWORD options, MeshContent content)
         : m_device(device), m_options(options), m_content(std::move(content)) {
@@ -70,16 +70,6 @@ public:
             return Fill(m_indexBuffer, m_content.indices.data(), m_content.indices.size() * 4);
         std::vector<std::uint16_t> narrow(m_content.indices.begin(), m_content.indices.end());
         return Fill(m_indexBuffer, narrow.data(), narrow.size() * 2);
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return AnswerUnknownQuery(this, riid, object);
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT DrawSubset(DWORD attribId) override {
@@ -194,6 +184,7 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes the object with its last reference
     ~Mesh() {
         if (m_indexBuffer) m_indexBuffer->Release();
         if (m_vertexBuffer) m_vertexBuffer->Release();
@@ -210,7 +201,6 @@ private:
         return count;
     }
 
-    std::atomic<ULONG> m_refs{1};
     IDirect3DDevice9* m_device;
     DWORD m_options;
     MeshContent m_content;

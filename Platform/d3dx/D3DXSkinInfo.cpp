@@ -5,7 +5,7 @@
 
 #include "Platform/d3dx/D3DXMeshObject.h"
 #include "Platform/d3dx/D3DXSkinInfoObject.h"
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/system/ComObject.h"
 
 namespace d3dxmesh {
 namespace {
@@ -38,20 +38,10 @@ HRESULT MakeDwordBuffer(const std::vector<DWORD>& values, ID3DXBuffer** buffer) 
     return S_OK;
 }
 
-class SkinInfo final : public ID3DXSkinInfo {
+class SkinInfo final : public ComObject<SkinInfo, ID3DXSkinInfo> {
 public:
     SkinInfo(DWORD vertexCount, DWORD fvf, std::vector<Bone> bones)
         : m_vertexCount(vertexCount), m_fvf(fvf), m_bones(std::move(bones)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return AnswerUnknownQuery(this, riid, object);
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
     DWORD GetNumBones() override { return static_cast<DWORD>(m_bones.size()); }
 
@@ -157,9 +147,9 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes the object with its last reference
     ~SkinInfo() = default;
 
-    std::atomic<ULONG> m_refs{1};
     DWORD m_vertexCount;
     DWORD m_fvf;
     std::vector<Bone> m_bones;

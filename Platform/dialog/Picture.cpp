@@ -8,24 +8,14 @@
 
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/dialog/DialogSession.h"
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/system/ComObject.h"
 
 namespace {
 
-class Picture final : public IPicture {
+class Picture final : public ComObject<Picture, IPicture> {
 public:
     Picture(UINT width, UINT height, std::shared_ptr<const std::vector<std::uint32_t>> texels)
         : m_width(width), m_height(height), m_texels(std::move(texels)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return AnswerUnknownQuery(this, riid, object);
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override {
         if (!width) return E_POINTER;
@@ -62,9 +52,9 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes the object with its last reference
     ~Picture() = default;
 
-    ULONG m_references = 1;
     UINT m_width;
     UINT m_height;
     std::shared_ptr<const std::vector<std::uint32_t>> m_texels;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/system/ComObject.h"
 
 namespace {
 
@@ -30,20 +30,10 @@ Block* Find(HGLOBAL handle) {
     return found == Blocks().end() ? nullptr : found->second.get();
 }
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final : public ComObject<HGlobalStream, IStream> {
 public:
     HGlobalStream(HGLOBAL block, bool deleteOnRelease)
         : m_block(block), m_deleteOnRelease(deleteOnRelease) {}
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return AnswerUnknownQuery(this, riid, object);
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT Read(void* data, ULONG count, ULONG* read) override {
         if (read) *read = 0;
@@ -72,11 +62,11 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes the object with its last reference
     ~HGlobalStream() {
         if (m_deleteOnRelease) GlobalFree(m_block);
     }
 
-    std::atomic<ULONG> m_refs{1};
     HGLOBAL m_block;
     bool m_deleteOnRelease;
     std::size_t m_position = 0;
