@@ -9,7 +9,7 @@
 
 #include "App/HelpText.h"
 #include "Code/BSP/d3d_main.h"
-#include "Platform/system/CommandLine.h"
+#include "Platform/common/CommandLine.h"
 
 int main(int argc, char** argv) {
     // --help and --version answer on the terminal before anything opens a display.

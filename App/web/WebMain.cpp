@@ -15,9 +15,9 @@
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/BSP/StillPlan.h"
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/CommandLine.h"
+#include "Platform/common/CommandLine.h"
 #include "Platform/system/Store.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(status); });
 EM_JS(void, page_still_drawn, (int ok, const char* reason), {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Code/BSP/CameraSpline.h"
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Code/BSP/CameraSpline.h"
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Code/Core/kvDisplay.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Core/kvWindow.h"
-#include "Platform/system/CommandLine.h"
+#include "Platform/common/CommandLine.h"
 
 #include "Code/Core/getdxver.h"
 

@@ -12,7 +12,7 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Code/Core/DataBuffer.h"
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qxLoaderBar.h"

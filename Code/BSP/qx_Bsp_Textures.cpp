@@ -14,8 +14,8 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Code/Core/DataBuffer.h"
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/FileProblem.h"
-#include "Platform/system/InputFile.h"
+#include "Platform/common/FileProblem.h"
+#include "Platform/common/InputFile.h"
 
 #include "Platform/d3dx/d3dx9tex.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "Platform/system/FileProblem.h"
-#include "Platform/system/InputFile.h"
+#include "Platform/common/FileProblem.h"
+#include "Platform/common/InputFile.h"
 
 const BYTE* CDataBuffer::Load(const char* path, LPCSTR name, LPCSTR kind) {
     if (path) return LoadFromFile(path);

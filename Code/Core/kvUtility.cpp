@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Platform/system/FileProblem.h"
+#include "Platform/common/FileProblem.h"
 
 int g_debug_mode = 0;
 BYTE g_fullscreen = 0;

@@ -7,7 +7,7 @@
 #include "Code/Core/kvStateBlock.h"
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectStates.h"
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 
 namespace {
 

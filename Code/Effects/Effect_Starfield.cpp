@@ -12,7 +12,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Code/Effects/EffectStates.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 
 namespace {
 

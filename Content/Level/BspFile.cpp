@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace level {
 

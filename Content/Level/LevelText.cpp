@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace level {
 namespace {

@@ -1,6 +1,6 @@
 #include "Content/Particles/ProgramFile.h"
 
-#include "Platform/system/InputFile.h"
+#include "Platform/common/InputFile.h"
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     InputFile file;

@@ -7,7 +7,7 @@
 // releasing everything the caller holds, device last, frees everything.
 
 #include <d3d9.h>
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/common/UnknownQuery.h"
 
 class InternallyReferenced {
 public:

@@ -3,7 +3,7 @@
 #include "Platform/d3d9/Caps.h"
 #include "Platform/d3d9/Device.h"
 #include "Platform/d3d9/Host.h"
-#include "Platform/system/ComObject.h"
+#include "Platform/common/ComObject.h"
 #include "Platform/system/Window.h"
 #include "Platform/system/WindowExtras.h"
 

@@ -6,7 +6,7 @@
 
 #include "Platform/d3dx/D3DXAnimationObject.h"
 #include "Platform/d3dx/XFileAnimation.h"
-#include "Platform/system/ComObject.h"
+#include "Platform/common/ComObject.h"
 
 namespace d3dxanim {
 namespace {

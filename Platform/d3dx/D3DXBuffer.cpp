@@ -3,7 +3,7 @@
 #include <new>
 
 #include "Platform/d3dx/d3dx9mesh.h"
-#include "Platform/system/ComObject.h"
+#include "Platform/common/ComObject.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "Platform/d3dx/D3DXMeshObject.h"
-#include "Platform/system/ComObject.h"
+#include "Platform/common/ComObject.h"
 
 namespace d3dxmesh {
 namespace {

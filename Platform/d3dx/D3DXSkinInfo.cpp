@@ -5,7 +5,7 @@
 
 #include "Platform/d3dx/D3DXMeshObject.h"
 #include "Platform/d3dx/D3DXSkinInfoObject.h"
-#include "Platform/system/ComObject.h"
+#include "Platform/common/ComObject.h"
 
 namespace d3dxmesh {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Platform/d3dx/ImageTypes.h"
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 bool DecodeJpeg(ByteCursor data, DecodedImage& out, std::string& error);
 bool DecodePng(ByteCursor data, DecodedImage& out, std::string& error);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace xfile {
 

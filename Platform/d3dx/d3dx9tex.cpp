@@ -8,8 +8,8 @@
 
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/d3dx/TexturePlan.h"
-#include "Platform/system/FileProblem.h"
-#include "Platform/system/InputFile.h"
+#include "Platform/common/FileProblem.h"
+#include "Platform/common/InputFile.h"
 
 namespace {
 

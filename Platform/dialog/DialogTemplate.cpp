@@ -1,6 +1,6 @@
 #include "Platform/dialog/DialogTemplate.h"
 
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 namespace {
 

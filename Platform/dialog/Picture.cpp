@@ -8,7 +8,7 @@
 
 #include "Platform/d3dx/ImageDecoders.h"
 #include "Platform/dialog/DialogSession.h"
-#include "Platform/system/ComObject.h"
+#include "Platform/common/ComObject.h"
 
 namespace {
 

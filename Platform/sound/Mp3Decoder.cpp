@@ -9,9 +9,9 @@
 #include <limits>
 #include <mutex>
 
-#include "Platform/system/ByteCursor.h"
-#include "Platform/system/FileProblem.h"
-#include "Platform/system/InputFile.h"
+#include "Platform/common/ByteCursor.h"
+#include "Platform/common/FileProblem.h"
+#include "Platform/common/InputFile.h"
 
 namespace sound {
 

@@ -4,7 +4,7 @@
 
 #include "Platform/sound/SoundHost.h"
 #include "Platform/sound/Stream.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 namespace sound {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Platform/sound/SoundHost.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 namespace sound {
 

@@ -2,7 +2,7 @@
 
 #include <mmsystem.h>
 
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 DWORD timeGetTime() { return ClockMilliseconds(); }
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/system/ComObject.h"
+#include "Platform/common/ComObject.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Platform/system/Store.h"
-#include "Platform/system/StoreTable.h"
+#include "Platform/common/StoreTable.h"
 
 // The packed blob comes from the havrenna_store object when it is linked in; programs and
 // tests without it see an empty packed store.

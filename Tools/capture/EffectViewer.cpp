@@ -11,7 +11,7 @@
 #include "Code/Core/qxParticleEngine.h"
 #include "Code/Effects/Effect_Base.h"
 #include "Code/Effects/Effect_PS.h"
-#include "Platform/system/InputFile.h"
+#include "Platform/common/InputFile.h"
 #include "Tools/capture/FrameWriter.h"
 #include "Tools/showrun/EffectRunner.h"
 

@@ -9,7 +9,7 @@
 #include "Code/Core/kvDevice.h"
 #include "Code/Core/kvRelease.h"
 #include "Code/Effects/Effect_Base.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 namespace {
 

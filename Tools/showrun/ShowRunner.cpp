@@ -8,7 +8,7 @@
 #include "Code/BSP/StillPlan.h"
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 ShowRunner::ShowRunner() = default;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Platform/system/StoreFormat.h"
+#include "Platform/common/StoreFormat.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Packs the items of a manifest into one store blob (layout in Platform/system/StoreFormat.h).
+// Packs the items of a manifest into one store blob (layout in Platform/common/StoreFormat.h).
 // A manifest line is "kind|name|file"; a kind or name made of digits only is a number.
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/system/StoreTable.h"
+#include "Platform/common/StoreTable.h"
 
 struct ManifestItem {
     StoreKey kind;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 #include <vector>
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/common/UnknownQuery.h"
 
 // One state call: 'R' render state, 'T' texture stage state, 'S' sampler state.
 struct StateCall {

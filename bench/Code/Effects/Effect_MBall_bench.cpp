@@ -7,7 +7,7 @@
 #include "Code/Effects/Effect_MBalls.h"
 #include "Code/Effects/MetaballSurface.h"
 #include "Platform/d3d9/Gl.h"
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "Code/BSP/qx_Bsp.h"
 #include "Code/BSP/MP3PlyBk.h"
 #include "Code/Core/kvUtility.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 #include "tests/Platform/sound/SoundFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnansweredFifo.h"

@@ -16,7 +16,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/sound/Stream.h"
 #include "Platform/system/Store.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 #include "tests/Platform/sound/SoundFixture.h"
 #include "tests/support/UnansweredFifo.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 #include "tests/Code/BSP/BspFixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/sdl/Video.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 #include "tests/support/D3DProxy.h"
 #include "tests/support/TempDir.h"
 

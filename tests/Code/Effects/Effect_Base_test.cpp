@@ -5,7 +5,7 @@
 
 #include "Code/Core/kvDevice.h"
 #include "Code/Effects/Effect_Base.h"
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "Code/Effects/MarchingCubesTables.h"
 #include "Code/Effects/MetaballSurface.h"
 #include "MBallReference.h"
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 #include "Tools/showrun/EffectRunner.h"
 
 namespace {

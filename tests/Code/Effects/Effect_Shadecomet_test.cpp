@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Code/Effects/Effect_Shadecomet.h"
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 #include "tests/Code/Effects/EffectPixels.h"
 
 namespace {

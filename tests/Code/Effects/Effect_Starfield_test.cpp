@@ -9,7 +9,7 @@
 
 #include "Code/Effects/Effect_Starfield.h"
 #include "Platform/d3dx/d3dx9math.h"
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 #include "tests/Code/Effects/EffectPixels.h"
 
 namespace {

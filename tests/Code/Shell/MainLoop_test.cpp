@@ -9,7 +9,7 @@
 #include "Code/Core/kvUtility.h"
 #include "Code/Core/kvWindow.h"
 #include "Platform/d3d9/HeadlessDevice.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Code/BSP/d3d_main.h"
 #include "Code/BSP/qx_Bsp.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "Platform/sound/Mp3Decoder.h"
 #include "Platform/sound/Output.h"
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 #include "tests/Platform/sound/SoundFixture.h"
 
 namespace {

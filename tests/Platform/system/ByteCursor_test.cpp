@@ -1,4 +1,4 @@
-#include "Platform/system/ByteCursor.h"
+#include "Platform/common/ByteCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 TEST(Clock, VirtualTimeIsOwnedByTheCaller) {
     ClockUseVirtual(5000);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Platform/system/StoreFormat.h"
+#include "Platform/common/StoreFormat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Platform/system/VirtualClock.h"
+#include "Platform/common/VirtualClock.h"
 
 #include <atomic>
 #include <chrono>

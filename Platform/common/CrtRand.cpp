@@ -1,4 +1,4 @@
-#include "Platform/system/CrtRand.h"
+#include "Platform/common/CrtRand.h"
 
 namespace {
 // The runtime starts as if seeded with 1.

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "Platform/system/UnknownQuery.h"
+#include "Platform/common/UnknownQuery.h"
 
 template <class Object, class Interface>
 class ComObject : public Interface {

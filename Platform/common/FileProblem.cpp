@@ -1,4 +1,4 @@
-#include "Platform/system/FileProblem.h"
+#include "Platform/common/FileProblem.h"
 
 #include <utility>
 

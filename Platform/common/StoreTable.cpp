@@ -1,9 +1,9 @@
-#include "Platform/system/StoreTable.h"
+#include "Platform/common/StoreTable.h"
 
 #include <cstring>
 
-#include "Platform/system/ByteCursor.h"
-#include "Platform/system/StoreFormat.h"
+#include "Platform/common/ByteCursor.h"
+#include "Platform/common/StoreFormat.h"
 
 StoreKey StoreKey::Text(std::string_view value) {
     StoreKey key;

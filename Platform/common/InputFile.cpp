@@ -1,4 +1,4 @@
-#include "Platform/system/InputFile.h"
+#include "Platform/common/InputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/system/FileProblem.h"
+#include "Platform/common/FileProblem.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Platform/system/CommandLine.h"
+#include "Platform/common/CommandLine.h"
 
 namespace {
 int g_count = -1;
