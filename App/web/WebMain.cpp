@@ -2,11 +2,15 @@
 // the frame loop that drives the program's steps from the browser's animation frames: the
 // loading steps (the bar is drawn after each), the second the finished loading picture
 // stays, then one main-loop iteration per frame. A still runs the same loading with the
-// virtual clock and then draws its moment by the capture tool's plan (StillPlan.h).
+// virtual clock and then draws its moment by the capture tool's plan (StillPlan.h). A paced
+// run (for the benchmark) loads the same way and then draws stretches of the show at 30
+// moments a second, one a frame, each timed to the end of its drawing as show_pace times
+// the native frames.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "Code/BSP/StillPlan.h"
 #include "Code/BSP/qx_Bsp.h"
 #include "Platform/common/CommandLine.h"
+#include "Platform/d3d9/HeadlessDevice.h"
 #include "Platform/system/Store.h"
 #include "Platform/common/VirtualClock.h"
 
@@ -23,10 +28,14 @@ EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(statu
 EM_JS(void, page_still_drawn, (int ok, const char* reason), {
     Module.havrennaPage.stillDrawn(ok !== 0, UTF8ToString(reason));
 });
+EM_JS(void, page_paced_frame, (double seconds, double costMs), {
+    (Module.havrennaPacedFrames = Module.havrennaPacedFrames || []).push([seconds, costMs]);
+});
+EM_JS(void, page_stretch_paced, (int ok), { Module.havrennaStretchPaced = ok !== 0 ? 'done' : 'failed'; });
 
 namespace {
 
-enum class Phase { Idle, Loading, Holding, Playing, WarmingUp };
+enum class Phase { Idle, Loading, Holding, Playing, WarmingUp, Pacing };
 
 // Warm-up frames drawn per animation frame before the browser gets its turn again.
 constexpr double kWarmupBudgetMs = 50.0;
@@ -39,7 +48,14 @@ struct Run {
     bool still = false;  // a still of the show, drawn by `stillPlan`
     StillPlan stillPlan;
     long warmupFrame = 0;
+    bool paced = false;  // stretches of the show drawn at the page's request, timed
+    float paceFrom = 0.0f;
+    float paceTo = -1.0f;  // none asked for yet
+    int paceFrame = 0;
 };
+
+// The frames of a paced stretch: the second before its start, untimed, then its moments.
+constexpr int kPaceWarmupFrames = 30;
 
 Run g_run;
 
@@ -69,6 +85,26 @@ bool StillFrame() {
     return false;
 }
 
+// One moment of the stretch asked for, timed from the start of its step until its drawing
+// is done; the page is told each frame's cost and the stretch's end.
+bool PacedFrame() {
+    if (g_run.paceTo < g_run.paceFrom) return true;  // waiting for a stretch
+    const int i = g_run.paceFrame++;
+    const float t = std::max(0.0f, g_run.paceFrom + static_cast<float>(i) / 30.0f);
+    ClockSetVirtual(ShowClockMs(t));
+    const double start = emscripten_get_now();
+    if (FAILED(render_frame()) || FAILED(WaitForDrawing(g_d3d_device))) {
+        page_stretch_paced(0);
+        return false;
+    }
+    if (i >= 1) page_paced_frame(static_cast<double>(t), emscripten_get_now() - start);
+    if (g_run.paceFrom + static_cast<float>(i + 1) / 30.0f > g_run.paceTo) {
+        g_run.paceTo = -1.0f;
+        page_stretch_paced(1);
+    }
+    return true;
+}
+
 EM_BOOL OnAnimationFrame(double, void*) {
     int status = kExitPending;
     switch (g_run.phase) {
@@ -78,7 +114,10 @@ EM_BOOL OnAnimationFrame(double, void*) {
                 status = ExitStatus(step);
                 break;
             }
-            if (g_run.still) {
+            if (g_run.paced) {
+                StartShow();
+                g_run.phase = Phase::Pacing;
+            } else if (g_run.still) {
                 StartShow();
                 g_run.phase = Phase::WarmingUp;
             } else {
@@ -98,6 +137,10 @@ EM_BOOL OnAnimationFrame(double, void*) {
             break;
         case Phase::WarmingUp:
             if (StillFrame()) return EM_TRUE;
+            g_run.phase = Phase::Idle;
+            return EM_FALSE;
+        case Phase::Pacing:
+            if (PacedFrame()) return EM_TRUE;
             g_run.phase = Phase::Idle;
             return EM_FALSE;
         case Phase::Idle:
@@ -180,6 +223,30 @@ EMSCRIPTEN_KEEPALIVE int havrenna_still(const char* argumentLines, double at, in
     UseStillSettings(*g_settings, width, height);
     ClockUseVirtual(ShowClockMs(0.0f));
     return StartFrames(OpenShowDisplay(g_run.files));
+}
+
+// The show loaded for the benchmark, with the still's settings on a width x height canvas and
+// the virtual clock; it draws nothing until a stretch is asked for.
+EMSCRIPTEN_KEEPALIVE int havrenna_pace(const char* argumentLines, int width, int height) {
+    int status = BeginRun(argumentLines);
+    if (status != kExitPending) return status;
+    g_run.paced = true;
+    UseStillSettings(*g_settings, width, height);
+    ClockUseVirtual(ShowClockMs(0.0f));
+    return StartFrames(OpenShowDisplay(g_run.files));
+}
+
+// Draws the moments from + i/30 s up to `to`, one an animation frame, after the second before
+// `from`, the level in batches or (faceByFace) one face at a time as it once was; 1 when the
+// stretch was taken (the show is loaded and paced, the times are sound).
+EMSCRIPTEN_KEEPALIVE int havrenna_pace_stretch(double from, double to, int faceByFace) {
+    if (!g_run.paced || g_run.phase != Phase::Pacing || !(from >= 0.0) || !(to >= from) || !(to <= 320.0))
+        return 0;
+    g_run.paceFrom = static_cast<float>(from);
+    g_run.paceTo = static_cast<float>(to);
+    g_run.paceFrame = -kPaceWarmupFrames;
+    g_level.m_bDrawFaceByFace = faceByFace != 0;
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE double havrenna_show_ms() {

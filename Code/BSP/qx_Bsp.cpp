@@ -49,6 +49,8 @@ void QX_BSP::Destroy() {
     FreeAndClear(m_pFace);
     ReleaseAndClear(m_pVB);
     ReleaseAndClear(m_pIB);
+    ReleaseAndClear(m_pBatchIB);
+    m_batches.clear();
     for (int i = 0; i < kBspMaxTextures; ++i) {
         ReleaseAndClear(m_textures[i]);
         m_texFirstFace[i] = nullptr;

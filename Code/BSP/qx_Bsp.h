@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Code/BSP/CBitArray.h"
 #include "Code/BSP/Camera.h"
@@ -32,6 +33,18 @@ struct LevelVertex {
 };
 static_assert(sizeof(LevelVertex) == 28);
 constexpr DWORD kLevelVertexFVF = 0x202;
+
+// One draw of the level: the visible faces of one texture that share a lightmap, as a run of
+// whole vertex numbers in the batch index buffer.
+struct LevelBatch {
+    int texture;
+    int lightmap;
+    UINT startIndex;
+    UINT indexCount;
+    UINT minVertex;    // the lowest vertex the run names
+    UINT numVertices;  // from minVertex to the highest vertex it names
+    int faces;
+};
 
 class QX_BSP {
 public:
@@ -58,11 +71,19 @@ public:
     int FindLeaf(const D3DXVECTOR3& p) const;
     bool IsClusterVisible(int from, int to) const;
     void DrawLevel(float t);
+    // Writes the visible faces' vertex numbers into the batch index buffer, one run per
+    // texture and lightmap in the sorted face order, and lists the runs in m_batches; false
+    // when the buffer cannot be written.
+    bool GatherBatches();
 
     // Marks the faces and textures seen from eye e (level space) in this frame.
     void MarkVisibleFaces(const D3DXVECTOR3& eyeLevel);
     // Draw every drawable face regardless of visibility (for comparing culled frames).
     bool m_bDrawEverything = false;
+    // Draw the level one face at a time from the static buffers instead of in batches (the
+    // reference the batches are compared with; also the way a level is drawn when its batch
+    // buffer could not be made).
+    bool m_bDrawFaceByFace = false;
 
     // Textures, lightmaps and gamma
     void FindTextureExtension(char* name);
@@ -76,6 +97,7 @@ public:
     bool SortFaces();
     void BuildTextureSkip();
     bool BuildRegularVertexAndIndexBuffer();
+    void BuildBatchIndexBuffer();
 
     int m_nVerts = 0;
     int m_nFaces = 0;
@@ -87,6 +109,7 @@ public:
     int m_nLeafFaces = 0;
     int m_nPlanes = 0;
     int m_nDrawnFaces = 0;
+    int m_nLevelDraws = 0;  // draw calls of the level in the last frame
     int m_nEffectTexturesDrawn = 0;
     float m_fGamma = 0.0f;
     ViewFrustum m_frustum;
@@ -101,6 +124,12 @@ public:
     // (when the device can index that far); every other level keeps 16-bit ones.
     bool m_b32BitIndices = false;
     IDirect3DVertexBuffer9* m_pVB = nullptr;
+    // Rewritten every frame with the visible faces' whole vertex numbers, so that the faces of
+    // one texture and lightmap go in one draw; 32-bit when the level has more than 65536
+    // vertices. Null when the device could not make it.
+    IDirect3DIndexBuffer9* m_pBatchIB = nullptr;
+    bool m_bBatch32BitIndices = false;
+    std::vector<LevelBatch> m_batches;  // this frame's runs, room for one per face
     IDirect3DTexture9* m_textures[kBspMaxTextures];
     IDirect3DTexture9* m_lightmaps[kBspMaxLightmaps];
     BspFace* m_texFirstFace[kBspMaxTextures];
@@ -134,6 +163,8 @@ private:
     // Picks the index width the faces need; false (with the reason in `problem`) when the
     // device cannot index that far.
     bool ChooseIndexWidth(const BspFileLayout& layout, std::string& problem);
+    void DrawFacesOneByOne(float t);
+    void DrawBatches(float t);
     void MarkFace(int face, int texture) {
         m_FaceVisible.Set(face);
         m_TextureUsage.Set(texture);

@@ -1,4 +1,5 @@
-// Sorting the faces into texture runs and filling the static vertex and index buffers.
+// Sorting the faces into texture runs, filling the static vertex and index buffers, and the
+// dynamic index buffer the visible faces are batched into every frame.
 
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@ bool QX_BSP::InitRenderStructs() {
     if (!SortFaces()) return false;
     BuildTextureSkip();
     if (!BuildRegularVertexAndIndexBuffer()) return false;
+    BuildBatchIndexBuffer();
     kvTrace("Exit:", __FILE__, "InitRenderStructs", __LINE__);
     return true;
 }
@@ -116,4 +118,42 @@ bool QX_BSP::BuildRegularVertexAndIndexBuffer() {
     m_pIB->Unlock();
     kvTrace("Exit:", __FILE__, "BuildRegularVertexAndIndexBuffer", __LINE__);
     return true;
+}
+
+// The batch buffer holds at most every drawable face's triangles at once. A device that cannot
+// make it, or cannot index every vertex of the level, leaves the level drawn face by face.
+void QX_BSP::BuildBatchIndexBuffer() {
+    kvTrace("Entry:", __FILE__, "BuildBatchIndexBuffer", __LINE__);
+    std::size_t indices = 0;
+    for (int f = 0; f < m_nFaces; ++f) {
+        const BspFace& face = m_pFace[f];
+        if (face.type == kFacePolygon || face.type == kFaceMesh)
+            indices += static_cast<std::size_t>(face.numMeshVerts / 3) * 3;
+    }
+    m_bBatch32BitIndices = m_nVerts > 0x10000;
+    D3DCAPS9 caps{};
+    const DWORD largest = SUCCEEDED(g_d3d_device->GetDeviceCaps(&caps)) ? caps.MaxVertexIndex : 0xFFFF;
+    const UINT indexSize = m_bBatch32BitIndices ? 4u : 2u;
+    if (indices == 0 || static_cast<DWORD>(m_nVerts - 1) > largest ||
+        indices * indexSize > std::size_t{0xFFFFFFFFu}) {
+        kvTrace("Exit:", __FILE__, "BuildBatchIndexBuffer", __LINE__);
+        return;
+    }
+    try {
+        m_batches.clear();
+        m_batches.reserve(static_cast<std::size_t>(m_nFaces));
+    } catch (const std::bad_alloc&) {
+        kvLog("QX_BSP::BuildBatchIndexBuffer - no memory for the batch list; the level is drawn face by face",
+              E_OUTOFMEMORY);
+        kvTrace("Exit:", __FILE__, "BuildBatchIndexBuffer", __LINE__);
+        return;
+    }
+    const HRESULT hr = g_d3d_device->CreateIndexBuffer(
+        static_cast<UINT>(indices * indexSize), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+        m_bBatch32BitIndices ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_pBatchIB, nullptr);
+    if (FAILED(hr)) {
+        m_pBatchIB = nullptr;
+        kvLog("QX_BSP::BuildBatchIndexBuffer - no batch index buffer; the level is drawn face by face", hr);
+    }
+    kvTrace("Exit:", __FILE__, "BuildBatchIndexBuffer", __LINE__);
 }

@@ -1,5 +1,8 @@
 // One frame of the show: camera, visibility pass, effect screens, dispatcher, and the level
-// drawn texture by texture with its lightmaps; and the level's recorded render states.
+// drawn texture by texture with its lightmaps, the visible faces of one texture and lightmap
+// in one draw; and the level's recorded render states.
+
+#include <cstdint>
 
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qx_Bsp.h"
@@ -160,9 +163,99 @@ HRESULT QX_BSP::RenderLevel() {
 void QX_BSP::DrawLevel(float t) {
     IDirect3DDevice9* device = g_d3d_device;
     m_nDrawnFaces = 0;
+    m_nLevelDraws = 0;
     device->SetStreamSource(0, m_pVB, 0, sizeof(LevelVertex));
-    device->SetIndices(m_pIB);
     device->SetFVF(kLevelVertexFVF);
+    if (!m_bDrawFaceByFace && m_pBatchIB && GatherBatches())
+        DrawBatches(t);
+    else
+        DrawFacesOneByOne(t);
+}
+
+bool QX_BSP::GatherBatches() {
+    m_batches.clear();
+    D3DINDEXBUFFER_DESC desc{};
+    void* locked = nullptr;
+    if (FAILED(m_pBatchIB->GetDesc(&desc)) || FAILED(m_pBatchIB->Lock(0, 0, &locked, D3DLOCK_DISCARD))) return false;
+    const UINT capacity = desc.Size / (m_bBatch32BitIndices ? 4u : 2u);
+    auto* indices16 = static_cast<std::uint16_t*>(locked);
+    auto* indices32 = static_cast<std::uint32_t*>(locked);
+    UINT written = 0;
+    bool fits = true;
+    for (int i = 0; i < m_nTextures && fits; ++i) {
+        if (!m_TextureUsage.IsSet(i)) continue;
+        for (int j = m_texFirstFaceIndex[i]; j <= m_texLastFaceIndex[i]; ++j) {
+            if (!m_FaceVisible.IsSet(j)) continue;
+            const BspFace& face = m_pFace[j];
+            // The faces are sorted by lightmap within their texture: a new lightmap starts the
+            // next draw, so the faces are drawn in the order they would be one by one.
+            if (m_batches.empty() || m_batches.back().texture != i || m_batches.back().lightmap != face.lightmap) {
+                // Only drawable faces are marked, each once: the list and the buffer hold them all.
+                if (m_batches.size() == m_batches.capacity()) fits = false;
+                if (!fits) break;
+                m_batches.push_back(LevelBatch{i, face.lightmap, written, 0, 0, 0, 0});
+            }
+            LevelBatch& batch = m_batches.back();
+            const UINT count = static_cast<UINT>(face.numMeshVerts / 3) * 3;
+            if (count > capacity - written) {
+                fits = false;
+                break;
+            }
+            // The loading checks keep every offset of a face among its own vertices.
+            const std::int32_t* offsets = m_pMeshIndices32 + face.meshVert;
+            UINT lowest = batch.numVertices ? batch.minVertex : 0xFFFFFFFFu;
+            UINT end = batch.numVertices ? batch.minVertex + batch.numVertices : 0;
+            for (UINT k = 0; k < count; ++k) {
+                const auto vertex = static_cast<UINT>(face.vertex + offsets[k]);
+                if (m_bBatch32BitIndices)
+                    indices32[written + k] = vertex;
+                else
+                    indices16[written + k] = static_cast<std::uint16_t>(vertex);
+                if (vertex < lowest) lowest = vertex;
+                if (vertex >= end) end = vertex + 1;
+            }
+            written += count;
+            batch.indexCount += count;
+            ++batch.faces;
+            if (end > lowest) {
+                batch.minVertex = lowest;
+                batch.numVertices = end - lowest;
+            }
+        }
+    }
+    m_pBatchIB->Unlock();
+    return fits;
+}
+
+void QX_BSP::DrawBatches(float t) {
+    IDirect3DDevice9* device = g_d3d_device;
+    device->SetIndices(m_pBatchIB);
+    int lastLightmap = -1;
+    std::size_t b = 0;
+    while (b < m_batches.size()) {
+        const int texture = m_batches[b].texture;
+        const bool text = m_TextureIsButterflyText.IsSet(texture);
+        if (text) m_effectDispatch.BeginTextState(t, texture);
+        device->SetTexture(0, m_textures[texture]);
+        for (; b < m_batches.size() && m_batches[b].texture == texture; ++b) {
+            const LevelBatch& batch = m_batches[b];
+            if (batch.lightmap != lastLightmap) {
+                device->SetTexture(1, m_lightmaps[batch.lightmap]);
+                lastLightmap = batch.lightmap;
+            }
+            m_nDrawnFaces += batch.faces;
+            if (batch.indexCount == 0) continue;
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, batch.minVertex, batch.numVertices, batch.startIndex,
+                                         batch.indexCount / 3);
+            ++m_nLevelDraws;
+        }
+        if (text) m_effectDispatch.EndTextState(t, texture);
+    }
+}
+
+void QX_BSP::DrawFacesOneByOne(float t) {
+    IDirect3DDevice9* device = g_d3d_device;
+    device->SetIndices(m_pIB);
     int lastLightmap = -1;
     for (int i = 0; i < m_nTextures; ++i) {
         if (!m_TextureUsage.IsSet(i)) continue;
@@ -179,6 +272,7 @@ void QX_BSP::DrawLevel(float t) {
             device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, face.vertex, 0, static_cast<UINT>(face.numVertices),
                                          static_cast<UINT>(face.meshVert), static_cast<UINT>(face.numMeshVerts / 3));
             ++m_nDrawnFaces;
+            ++m_nLevelDraws;
         }
         if (text) m_effectDispatch.EndTextState(t, i);
     }

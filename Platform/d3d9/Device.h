@@ -119,6 +119,8 @@ public:
     // texture (reading back and presenting call it).
     void ResolveBackBuffer();
     Surface* BackBuffer() const { return backBuffer_->LevelSurface(0); }
+    // Whether Present shows the frame in a window (else it stays in the back buffer).
+    bool PresentsToWindow() const { return context_->HasWindow(); }
     // The presentation parameters as the device took them (sizes filled in from the window).
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
     void SetLossState(DeviceLossState state) { lossState_ = state; }

@@ -369,8 +369,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     return D3D_OK;
 }
 
-// Without base-vertex draws (WebGL 2 has none) the draw takes its indices from the index
-// buffer's rebased copy, the attributes staying where the stream starts; a rewritten draw
+// Without base-vertex draws (WebGL 2 has none) a draw with a base takes its indices from the
+// index buffer's rebased copy, the attributes staying where the stream starts; a rewritten draw
 // takes them rebased from the buffer's own copy.
 HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum mode,
                                              INT baseVertexIndex, UINT startIndex,
@@ -383,6 +383,15 @@ HRESULT Device::DrawIndexedWithoutBaseVertex(const VertexLayout& layout, GLenum 
                              static_cast<std::size_t>(startIndex) * indices->IndexSize();
         DrawRewritten(mode,
                       WidenIndices(source, indices->IndexSize(), indexCount, baseVertexIndex));
+        return D3D_OK;
+    }
+    if (baseVertexIndex == 0) {
+        // Whole vertex numbers (a batch of faces, say) need no rebased copy.
+        const UINT indexSize = indices->IndexSize();
+        BindIndexBuffer(indices->Storage().Name());
+        glDrawElements(mode, static_cast<GLsizei>(indexCount),
+                       indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indexSize));
         return D3D_OK;
     }
     BindIndexBuffer(indices->Rebased(startIndex, indexCount, baseVertexIndex));

@@ -39,6 +39,11 @@ HRESULT ReadSurface(IDirect3DSurface9* surface, ArgbImage* image);
 // Reads level 0 of a texture that a device draws into or fills (an effect's target).
 HRESULT ReadTexture(IDirect3DTexture9* texture, ArgbImage* image);
 
+// Returns once everything the device was asked to draw is done, by reading back one pixel of
+// what it shows (the window after Present, the back buffer without a window): timing a frame
+// to this point counts its drawing, not only the handing over of its calls.
+HRESULT WaitForDrawing(IDirect3DDevice9* device);
+
 // Writes the image as an 8-bit RGBA PNG file.
 HRESULT WritePng(const ArgbImage& image, const std::string& path);
 

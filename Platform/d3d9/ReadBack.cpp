@@ -54,6 +54,24 @@ HRESULT ReadBackBuffer(IDirect3DDevice9* device, ArgbImage* image) {
     return read;
 }
 
+HRESULT WaitForDrawing(IDirect3DDevice9* device) {
+    if (!device) return D3DERR_INVALIDCALL;
+    IDirect3DSurface9* backBuffer = nullptr;
+    const HRESULT hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    if (FAILED(hr)) return hr;
+    auto* surface = dynamic_cast<Surface*>(backBuffer);
+    Device* ours = surface ? surface->GetTexture()->GetOwner() : nullptr;
+    backBuffer->Release();
+    if (!ours) return D3DERR_INVALIDCALL;
+    if (!ours->Activate()) return D3DERR_DRIVERINTERNALERROR;
+    DiscardPendingGlErrors();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ours->PresentsToWindow() ? 0 : ours->BackBuffer()->ColourFramebuffer());
+    BYTE pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    ours->InvalidateTarget();
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
 HRESULT ReadTexture(IDirect3DTexture9* texture, ArgbImage* image) {
     if (!texture) return D3DERR_INVALIDCALL;
     IDirect3DSurface9* surface = nullptr;

@@ -1,8 +1,9 @@
 // The browser version's costs against the native program's, measured in one run on this
-// machine: frame time over a stretch of the show at 640x480 (headless Chromium drawing with
-// SwiftShader against the native headless device), time from page load to the first frame of
-// the show against the native start-up, and what a visitor downloads against the native
-// executable. The machine is shared and noisy: read the ratios first.
+// machine: the frame's cost over stretches of the show at 640x480, timed alike in the page and
+// natively, on the native program's rasterizer and on SwiftShader (frame-bench.mjs), time
+// from page load to the first frame of the show against the native start-up, and what a
+// visitor downloads against the native executable. The machine is shared and noisy: read the
+// ratios first.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,10 +14,10 @@ import { gzipSync } from 'node:zlib';
 import { startServer } from '../../Tools/web/serve.mjs';
 import { launchBrowser, openPage, waitInPage } from '../../tests/web/browser.mjs';
 import { NATIVE_DIR, WEB_DIR } from '../../tests/web/paths.mjs';
+import { frameBench, printFrameBench } from './frame-bench.mjs';
 
 const run = promisify(execFile);
 const RUNS = 3;
-const STRETCH_MS = 10_000; // wall time over which the browser's frames are timed
 const SIZE = { width: 640, height: 480 };
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -51,8 +52,8 @@ async function transferSizes() {
   }
 }
 
-// One visit: the page loads to its form, "Start Demo" is pressed, and the page's frames are
-// timed from inside it for STRETCH_MS once the show plays.
+// One visit: the page loads to its form, "Start Demo" is pressed, and the time to the show's
+// first frame is taken.
 async function browserRun(browser, url) {
   const { page, problems } = await openPage(browser, { width: 1024, height: 768 });
   try {
@@ -71,37 +72,20 @@ async function browserRun(browser, url) {
       { timeoutMs: 180_000, what: 'the first frame of the show' },
     );
     if (typeof firstFrameMs === 'string') throw new Error(firstFrameMs);
-    const frames = await page.evaluate(
-      (stretchMs) =>
-        new Promise((resolve) => {
-          const intervals = [];
-          const startShow = window.havrennaStatus().showTimeMs;
-          const start = performance.now();
-          let last = start;
-          const step = (now) => {
-            intervals.push(now - last);
-            last = now;
-            if (now - start < stretchMs) requestAnimationFrame(step);
-            else resolve({ intervals: intervals.slice(1), fromMs: startShow, toMs: window.havrennaStatus().showTimeMs });
-          };
-          requestAnimationFrame(step);
-        }),
-      STRETCH_MS,
-    );
     if (problems.length) console.log(`  page problems: ${problems.join('; ')}`);
-    return { loadMs: formMs + (firstFrameMs - clickedMs), formMs, frameMs: median(frames.intervals), ...frames };
+    return { loadMs: formMs + (firstFrameMs - clickedMs), formMs };
   } finally {
     await page.close();
   }
 }
 
-async function nativeRun(fromS, toS) {
-  const { stdout } = await run(join(NATIVE_DIR, 'bench', 'Tools', 'ShowPace', 'show_pace'), [`${SIZE.width}x${SIZE.height}`, String(fromS), String(toS)], {
+async function nativeRun() {
+  const { stdout } = await run(join(NATIVE_DIR, 'bench', 'Tools', 'ShowPace', 'show_pace'), [`${SIZE.width}x${SIZE.height}`, '0', '0'], {
     timeout: 300_000,
     env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
   });
   const figures = Object.fromEntries(stdout.trim().split('\n').map((line) => line.split(' ')).map(([k, v]) => [k, Number(v)]));
-  return { startupMs: figures.startup_ms, frameMs: figures.frame_ms };
+  return { startupMs: figures.startup_ms };
 }
 
 function row(what, value, unit, note = '') {
@@ -110,41 +94,39 @@ function row(what, value, unit, note = '') {
 
 async function main() {
   const server = await startServer({ roots: [WEB_DIR] });
-  const browser = await launchBrowser();
   const web = [];
   const native = [];
+  let frames;
   try {
-    for (let i = 0; i < RUNS; ++i) {
-      const visit = await browserRun(browser, `${server.url}havrenna.html`);
-      web.push(visit);
-      // The same stretch of the show, natively.
-      native.push(await nativeRun(visit.fromMs / 1000, visit.toMs / 1000));
-      console.log(
-        `run ${i + 1}: browser ${visit.frameMs.toFixed(1)} ms a frame over show ${(visit.fromMs / 1000).toFixed(1)}-${(visit.toMs / 1000).toFixed(1)} s, ` +
-          `native ${native[i].frameMs.toFixed(1)} ms; first frame ${visit.loadMs.toFixed(0)} ms after page load, native start-up ${native[i].startupMs.toFixed(0)} ms`,
-      );
+    const browser = await launchBrowser();
+    try {
+      for (let i = 0; i < RUNS; ++i) {
+        const visit = await browserRun(browser, `${server.url}havrenna.html`);
+        web.push(visit);
+        native.push(await nativeRun());
+        console.log(`run ${i + 1}: first frame ${visit.loadMs.toFixed(0)} ms after page load, native start-up ${native[i].startupMs.toFixed(0)} ms`);
+      }
+    } finally {
+      await browser.close();
     }
+    frames = await frameBench({ url: `${server.url}havrenna.html`, size: SIZE });
   } finally {
-    await browser.close();
     await server.close();
   }
-  const webFrame = median(web.map((v) => v.frameMs));
-  const nativeFrame = median(native.map((v) => v.frameMs));
   const webLoad = median(web.map((v) => v.loadMs));
   const webForm = median(web.map((v) => v.formMs));
   const nativeStart = median(native.map((v) => v.startupMs));
   const size = await transferSizes();
 
-  console.log(`\nThe browser version against the native program (${SIZE.width}x${SIZE.height}, medians of ${RUNS} runs)\n`);
+  console.log(`\nThe browser version against the native program (${SIZE.width}x${SIZE.height})`);
+  printFrameBench(frames, SIZE, row);
+  console.log(`\nStart-up and size (medians of ${RUNS} runs)\n`);
   console.log('Ratios');
-  row('frame time, browser / native', webFrame / nativeFrame, 'x', '(aim <= 2)');
   row('page load to first frame / native start-up', webLoad / nativeStart, 'x');
   row('transfer size / native executable (stripped)', size.raw / size.native, 'x', '(aim <= 1.1)');
   row('transfer size gzip-compressed / native executable (stripped)', size.gzip / size.native, 'x');
   row('transfer size / native executable as built', size.raw / size.built, 'x', '(with its debug information)');
   console.log('\nFigures');
-  row('browser frame (Chromium + SwiftShader, rAF interval)', webFrame, 'ms', '(never below the display cap of 16.7 ms)');
-  row('native headless frame (llvmpipe, drawn and read back)', nativeFrame, 'ms');
   row('page load to first frame of the show', webLoad, 'ms', `(of it, to the form: ${webForm.toFixed(0)} ms)`);
   row('native start-up to first frame', nativeStart, 'ms');
   row(`transfer size (${WEB_DIR.split('/').pop()}/, every file)`, mb(size.raw), 'MB');

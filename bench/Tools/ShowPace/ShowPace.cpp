@@ -1,8 +1,11 @@
 // show_pace: the native show's start-up and frame time on the headless device, one stretch
 // of it at one size, for the browser benchmark to set beside the browser's figures.
 //   show_pace WIDTHxHEIGHT FROM_SECONDS TO_SECONDS
-// Prints two lines of "name value": startup_ms (opening the show and drawing its first frame)
-// and frame_ms (the median of the frames from..to at 30 a second, each drawn and read back).
+// The frames are the moments FROM + i/30 s; the second before FROM is drawn first, untimed.
+// A frame is timed from the start of its step (the level's frame and Present) until its
+// drawing is done (one pixel read back), as the browser page times its own.
+// Prints lines of "name value": startup_ms (opening the show and drawing its first frame),
+// frame_ms and frame_p90_ms (the median and 90th percentile of the timed frames) and frames.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +20,13 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The value below which `share` of the sorted values lie (nearest rank).
+double Percentile(const std::vector<double>& sorted, double share) {
+    if (sorted.empty()) return 0.0;
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(rank, sorted.size() - 1)];
 }
 
 }  // namespace
@@ -42,14 +52,20 @@ int main(int argc, char** argv) {
     }
     const double startupMs = MsSince(start);
 
+    constexpr int kWarmupFrames = 30;
     std::vector<double> frames;
-    for (int i = 1; from + static_cast<float>(i) / 30.0f <= to; ++i) {
+    for (int i = -kWarmupFrames; from + static_cast<float>(i) / 30.0f <= to; ++i) {
+        const float t = std::max(0.0f, from + static_cast<float>(i) / 30.0f);
         const auto frameStart = Clock::now();
-        show.RenderFrame(from + static_cast<float>(i) / 30.0f, &image);
-        frames.push_back(MsSince(frameStart));
+        show.RenderFrame(t);
+        show.Device()->Present(nullptr, nullptr, nullptr, nullptr);
+        WaitForDrawing(show.Device());
+        if (i >= 1) frames.push_back(MsSince(frameStart));
     }
     std::sort(frames.begin(), frames.end());
     std::printf("startup_ms %.2f\n", startupMs);
-    std::printf("frame_ms %.2f\n", frames.empty() ? 0.0 : frames[frames.size() / 2]);
+    std::printf("frame_ms %.2f\n", Percentile(frames, 0.5));
+    std::printf("frame_p90_ms %.2f\n", Percentile(frames, 0.9));
+    std::printf("frames %zu\n", frames.size());
     return 0;
 }

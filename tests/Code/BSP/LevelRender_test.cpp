@@ -224,6 +224,8 @@ TEST(WholeIndices, FaceBeyondSixtyFiveThousandVerticesDrawsItsOwnTriangles) {
         frames.emplace_back();
         ASSERT_EQ(show.RenderFrame(2.0f, &frames.back()), S_OK);
         EXPECT_EQ(show.Level().m_b32BitIndices, fixture == &big);
+        EXPECT_EQ(show.Level().m_bBatch32BitIndices, fixture == &big);
+        EXPECT_EQ(show.Level().m_nLevelDraws, 2);  // the two quads have a texture each
     }
     EXPECT_GT(CountLitPixels(frames[0]), static_cast<int>(frames[0].pixels.size() / 20));
     EXPECT_EQ(CountDifferentPixels(frames[0], frames[1]), 0);

@@ -1,10 +1,13 @@
 // The real embedded show from its first frame to its last, headless on the virtual clock:
 // every frame draws, every exhibit is live while the camera looks at it, the plaques are in
-// view at the start and the show closes on black.
+// view at the start, the museum drawn in batches looks as drawn face by face, and the show
+// closes on black.
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "Code/BSP/qx_Bsp.h"
@@ -89,6 +92,55 @@ TEST_F(WholeShow, PlaquesAreInViewAtTheStart) {
     for (int i = 0; i < level.m_nTextures; ++i)
         if (level.m_TextureIsButterflyText.IsSet(i) && level.m_TextureUsage.IsSet(i)) ++plaquesSeen;
     EXPECT_EQ(plaquesSeen, 3);
+}
+
+// Draws the level alone, as the frame just drawn left the exhibits and the visible faces.
+ArgbImage DrawLevelAlone(ShowRunner& show, float t, bool faceByFace) {
+    QX_BSP& level = show.Level();
+    IDirect3DDevice9* device = show.Device();
+    level.m_bDrawFaceByFace = faceByFace;
+    device->BeginScene();
+    level.m_camera.SetViewTransform();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x007F7F7F, 1.0f, 0);
+    level.m_pBeginRender->Apply();
+    level.DrawLevel(t);
+    level.m_pEndRender->Apply();
+    device->EndScene();
+    level.m_bDrawFaceByFace = false;
+    ArgbImage image;
+    EXPECT_EQ(ReadBackBuffer(device, &image), S_OK);
+    return image;
+}
+
+// Batching the visible faces by texture and lightmap changes no pixel of the museum (no face
+// lost, none with another's lightmap or plaque state, none out of order) and makes one draw
+// per texture and lightmap in view.
+TEST_F(WholeShow, TheMuseumDrawnInBatchesLooksAsDrawnFaceByFace) {
+    QX_BSP& level = show_->Level();
+    for (int second = 3; second < 320; second += 10) {
+        const auto t = static_cast<float>(second);
+        ASSERT_EQ(show_->RenderFrame(t), S_OK);
+        std::set<std::pair<int, int>> inView;  // texture and lightmap of every visible face
+        int visibleFaces = 0;
+        for (int f = 0; f < level.m_nFaces; ++f) {
+            if (!level.m_FaceVisible.IsSet(f)) continue;
+            ++visibleFaces;
+            if (level.m_pFace[f].numMeshVerts >= 3) inView.emplace(level.m_pFace[f].texture, level.m_pFace[f].lightmap);
+        }
+        const ArgbImage batched = DrawLevelAlone(*show_, t, false);
+        const int batchDraws = level.m_nLevelDraws;
+        const int batchFaces = level.m_nDrawnFaces;
+        const ArgbImage oneByOne = DrawLevelAlone(*show_, t, true);
+        EXPECT_EQ(batchDraws, static_cast<int>(inView.size())) << "at " << t << " s";
+        EXPECT_LT(batchDraws, level.m_nLevelDraws) << "at " << t << " s";
+        EXPECT_EQ(batchFaces, visibleFaces) << "at " << t << " s";
+        EXPECT_EQ(level.m_nDrawnFaces, visibleFaces) << "at " << t << " s";
+        ASSERT_EQ(batched.pixels.size(), oneByOne.pixels.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < batched.pixels.size(); ++i)
+            differ += (batched.pixels[i] & 0xFFFFFF) != (oneByOne.pixels[i] & 0xFFFFFF);
+        EXPECT_EQ(differ, 0u) << "pixels differ at " << t << " s";
+    }
 }
 
 TEST_F(WholeShow, TheEndFadesToBlackAndFinishes) {
