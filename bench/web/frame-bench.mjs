@@ -25,6 +25,10 @@ export const LLVMPIPE_FLAGS = ['--use-gl=angle', '--use-angle=gl-egl', '--ignore
 
 export const median = (values) => percentile(values, 0.5);
 
+// Frames a stretch draws before its timed ones (the second before it, and its first moment),
+// as show_pace and the page's paced mode both do.
+const PACE_UNTIMED_FRAMES = 31;
+
 // Nearest rank, as show_pace takes it.
 export function percentile(values, share) {
   if (!values.length) return NaN;
@@ -89,7 +93,7 @@ export async function profileStretch(page, from, to) {
   const session = await page.target().createCDPSession();
   await session.send('Profiler.enable');
   await session.send('Profiler.setSamplingInterval', { interval: 200 });
-  await page.tracing.start({ categories: ['toplevel', 'gpu', 'gpu.service', '__metadata'] });
+  await page.tracing.start({ categories: ['toplevel', 'gpu', 'gpu.service', 'viz', '__metadata'] });
   await session.send('Profiler.start');
   const frames = await pacedStretch(page, from, to);
   const { profile } = await session.send('Profiler.stop');
@@ -134,12 +138,26 @@ export async function profileStretch(page, from, to) {
     }
     return sum / 1000;
   };
+  // Named tasks of the GPU process's main thread: the page's WebGL commands carried out, and
+  // the display compositor's drawing of the page.
+  const named = (names) => {
+    let sum = 0;
+    for (const e of trace.traceEvents) {
+      if (e.ph !== 'X' || !e.dur || !names.includes(e.name)) continue;
+      if (processes.get(e.pid) !== 'GPU Process' || threads.get(`${e.pid}:${e.tid}`) !== 'CrGpuMain') continue;
+      sum += e.dur / 1000;
+    }
+    return sum;
+  };
   return {
     frames: frames.length,
+    drawn: frames.length + PACE_UNTIMED_FRAMES,
     frameMs: frames.reduce((a, b) => a + b, 0),
     js: [...self.entries()].sort((a, b) => b[1] - a[1]),
     glCalls: [...glCalls.entries()].sort((a, b) => b[1] - a[1]).slice(0, 6),
     gpuMainMs: busy('GPU Process', 'CrGpuMain'),
+    gpuCommandsMs: named(['CommandBufferStub::OnAsyncFlush']),
+    gpuCompositingMs: named(['SkiaOutputSurfaceImplOnGpu::SwapBuffers', 'SkiaOutputSurfaceImplOnGpu::FinishPaintCurrentFrame']),
     rendererMainMs: busy('Renderer', 'CrRendererMain'),
   };
 }
@@ -220,11 +238,14 @@ export function printFrameBench({ rows, profiles }, size, row) {
       row(`${r.renderer}, ${r.stretch.name}: browser, level face by face`, r.webFaceByFace.median, 'ms', `/ ${r.webFaceByFace.p90.toFixed(2)} ms (as before batching)`);
   }
   for (const p of profiles) {
-    console.log(`\nWhere a browser frame's time goes (${p.renderer}, ${p.stretch.name}, ${p.frames} frames, profiled and traced)`);
-    row('frame cost timed in the page, per frame', p.frameMs / p.frames, 'ms');
-    for (const [what, ms] of p.js) if (what !== 'idle') row(`renderer's JavaScript thread: ${what}`, ms / p.frames, 'ms');
-    for (const [name, ms] of p.glCalls) row(`  of the WebGL calls: ${name}`, ms / p.frames, 'ms');
-    row('renderer main thread, busy (top-level tasks)', p.rendererMainMs / p.frames, 'ms');
-    row('GPU process main thread, busy (top-level tasks)', p.gpuMainMs / p.frames, 'ms');
+    console.log(`\nWhere a browser frame's time goes (${p.renderer}, ${p.stretch.name}, ${p.drawn} frames drawn, profiled and traced; per frame)`);
+    row('frame cost timed in the page (timed frames)', p.frameMs / p.frames, 'ms');
+    for (const [what, ms] of p.js) if (what !== 'idle') row(`page's JavaScript thread: ${what}`, ms / p.drawn, 'ms');
+    for (const [name, ms] of p.glCalls)
+      row(`  of the WebGL calls: ${name}`, ms / p.drawn, 'ms', name === 'getError' ? '(waits for the GPU process to finish the frame)' : '');
+    row("page's main thread, busy", p.rendererMainMs / p.drawn, 'ms');
+    row('GPU process main thread, busy', p.gpuMainMs / p.drawn, 'ms');
+    row("  of it, carrying out the page's WebGL commands", p.gpuCommandsMs / p.drawn, 'ms', '(ANGLE and the rasterizer)');
+    row('  of it, the display compositor drawing the page', p.gpuCompositingMs / p.drawn, 'ms');
   }
 }
