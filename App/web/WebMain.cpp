@@ -20,6 +20,10 @@
 #include "Platform/common/VirtualClock.h"
 
 EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(status); });
+// One part of the start-up, from `startMs` to `endMs` on the page's clock (performance.now()).
+EM_JS(void, page_start_up_phase, (const char* name, double startMs, double endMs), {
+    Module.havrennaPage.startUpPhase(UTF8ToString(name), startMs, endMs);
+});
 EM_JS(void, page_still_drawn, (int ok, const char* reason), {
     Module.havrennaPage.stillDrawn(ok !== 0, UTF8ToString(reason));
 });
@@ -37,6 +41,8 @@ struct Run {
     std::vector<std::string> arguments;  // the switches the page made of its address
     std::vector<char*> argumentPointers;
     bool still = false;  // a still of the show, drawn by `stillPlan`
+    double holdStartMs = 0.0;     // when the finished loading picture went up
+    bool firstFrameDrawn = false;
     StillPlan stillPlan;
     long warmupFrame = 0;
 };
@@ -73,7 +79,10 @@ EM_BOOL OnAnimationFrame(double, void*) {
     int status = kExitPending;
     switch (g_run.phase) {
         case Phase::Loading: {
+            const std::string stage = g_level.LoadStageName();
+            const double startMs = emscripten_get_now();
             const StepResult step = LoadShowStep();
+            page_start_up_phase(stage.c_str(), startMs, emscripten_get_now());
             if (!step.IsDone()) {
                 status = ExitStatus(step);
                 break;
@@ -82,6 +91,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
                 StartShow();
                 g_run.phase = Phase::WarmingUp;
             } else {
+                g_run.holdStartMs = emscripten_get_now();
                 HoldStep();  // the hold begins as the loading ends
                 g_run.phase = Phase::Holding;
             }
@@ -89,13 +99,20 @@ EM_BOOL OnAnimationFrame(double, void*) {
         }
         case Phase::Holding:
             if (HoldStep().IsDone()) {
+                page_start_up_phase("hold", g_run.holdStartMs, emscripten_get_now());
                 StartShow();
                 g_run.phase = Phase::Playing;
             }
             break;
-        case Phase::Playing:
+        case Phase::Playing: {
+            const double startMs = emscripten_get_now();
             status = ExitStatus(ShowFrameStep());
+            if (!g_run.firstFrameDrawn) {
+                g_run.firstFrameDrawn = true;
+                page_start_up_phase("first frame", startMs, emscripten_get_now());
+            }
             break;
+        }
         case Phase::WarmingUp:
             if (StillFrame()) return EM_TRUE;
             g_run.phase = Phase::Idle;

@@ -1,7 +1,7 @@
 // The browser version's costs against the native program's, measured in one run on this
 // machine: frame time over a stretch of the show at 640x480 (headless Chromium drawing with
 // SwiftShader against the native headless device), time from page load to the first frame of
-// the show against the native start-up, and what a visitor downloads against the native
+// the show against the native start-up, phase by phase (start-up.mjs), and what a visitor downloads against the native
 // executable. The machine is shared and noisy: read the ratios first.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -11,6 +11,7 @@ import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
 
 import { startServer } from '../../Tools/web/serve.mjs';
+import { browserStartUp, nativeStartUp, printStartUpTable } from './start-up.mjs';
 import { launchBrowser, openPage, waitInPage } from '../../tests/web/browser.mjs';
 import { NATIVE_DIR, WEB_DIR } from '../../tests/web/paths.mjs';
 
@@ -58,10 +59,8 @@ async function browserRun(browser, url) {
   try {
     await page.goto(url, { timeout: 120_000 });
     await page.waitForSelector('#start', { visible: true, timeout: 120_000 });
-    const formMs = await page.evaluate(() => performance.now());
     await page.select('#resolution', `${SIZE.width}x${SIZE.height}`);
     await page.click('#start');
-    const clickedMs = await page.evaluate(() => performance.now());
     const firstFrameMs = await waitInPage(
       page,
       () => {
@@ -71,6 +70,7 @@ async function browserRun(browser, url) {
       { timeoutMs: 180_000, what: 'the first frame of the show' },
     );
     if (typeof firstFrameMs === 'string') throw new Error(firstFrameMs);
+    const startUp = await browserStartUp(page);
     const frames = await page.evaluate(
       (stretchMs) =>
         new Promise((resolve) => {
@@ -89,19 +89,21 @@ async function browserRun(browser, url) {
       STRETCH_MS,
     );
     if (problems.length) console.log(`  page problems: ${problems.join('; ')}`);
-    return { loadMs: formMs + (firstFrameMs - clickedMs), formMs, frameMs: median(frames.intervals), ...frames };
+    return { loadMs: startUp.totalMs, formMs: startUp.formMs, startUp, frameMs: median(frames.intervals), ...frames };
   } finally {
     await page.close();
   }
 }
 
 async function nativeRun(fromS, toS) {
+  const spawnEpochMs = performance.timeOrigin + performance.now();
   const { stdout } = await run(join(NATIVE_DIR, 'bench', 'Tools', 'ShowPace', 'show_pace'), [`${SIZE.width}x${SIZE.height}`, String(fromS), String(toS)], {
     timeout: 300_000,
     env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
   });
   const figures = Object.fromEntries(stdout.trim().split('\n').map((line) => line.split(' ')).map(([k, v]) => [k, Number(v)]));
-  return { startupMs: figures.startup_ms, frameMs: figures.frame_ms };
+  const startUp = nativeStartUp(stdout, spawnEpochMs);
+  return { startupMs: startUp.totalMs, startUp, frameMs: figures.frame_ms };
 }
 
 function row(what, value, unit, note = '') {
@@ -146,11 +148,12 @@ async function main() {
   row('browser frame (Chromium + SwiftShader, rAF interval)', webFrame, 'ms', '(never below the display cap of 16.7 ms)');
   row('native headless frame (llvmpipe, drawn and read back)', nativeFrame, 'ms');
   row('page load to first frame of the show', webLoad, 'ms', `(of it, to the form: ${webForm.toFixed(0)} ms)`);
-  row('native start-up to first frame', nativeStart, 'ms');
+  row('native start-up to first frame', nativeStart, 'ms', '(process spawn to first frame)');
   row(`transfer size (${WEB_DIR.split('/').pop()}/, every file)`, mb(size.raw), 'MB');
   row('transfer size gzip-compressed', mb(size.gzip), 'MB');
   row('native executable havrenna, stripped', mb(size.native), 'MB', `(gzip-compressed ${mb(size.nativeGzip).toFixed(2)} MB)`);
   row('native executable havrenna as built', mb(size.built), 'MB');
+  printStartUpTable(web.map((v) => v.startUp), native.map((v) => v.startUp));
 }
 
 main().catch((error) => {

@@ -5,6 +5,7 @@
 'use strict';
 
 (function () {
+  const scriptStartMs = performance.now();
   const $ = (id) => document.getElementById(id);
   const params = new URLSearchParams(location.search);
   const still = params.has('at');
@@ -32,6 +33,27 @@
     m = /^F([0-9]{1,2})$/.exec(code);
     if (m && +m[1] >= 1 && +m[1] <= 12) return 0x6f + +m[1];
     return 0;
+  }
+
+  // Where the start-up's time goes, on the page's clock (performance.now(), from the moment
+  // the page was asked for): what the page fetched, compiled and decoded before its form, when
+  // the form was up and when "Start Demo" was pressed, then each of the program's loading
+  // steps, the hold of the finished loading picture and the first frame of the show.
+  const startUp = { phases: [], formMs: null, clickedMs: null };
+  function startUpPhase(name, startMs, endMs = performance.now()) {
+    startUp.phases.push({ name, startMs, endMs });
+  }
+  startUpPhase('page and its script', 0, scriptStartMs);
+  window.havrennaStartUp = () => startUp;
+
+  // The first frame is complete when the GPU has drawn it: a one-pixel read waits for that.
+  function waitForDrawing() {
+    const gl = canvas.getContext('webgl2');
+    if (!gl) return;
+    const bound = gl.getParameter(gl.READ_FRAMEBUFFER_BINDING);
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, null);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, bound);
   }
 
   function showMessage(text) {
@@ -242,6 +264,13 @@
       $('ended-text').textContent = status === 0 ? 'The show has ended.' : 'The show stopped.';
       $('ended').hidden = false;
     },
+    startUpPhase(name, startMs, endMs) {
+      if (name === 'first frame') {
+        waitForDrawing();
+        endMs = performance.now();
+      }
+      startUpPhase(name, startMs, endMs);
+    },
     stillDrawn(ok, reason) {
       if (ok) {
         state = 'ended';
@@ -294,8 +323,10 @@
     Module._havrenna_canvas_options(document.querySelector('[data-control="1008"]').checked ? 1 : 0, 0);
     state = 'loading';
     let status;
+    const openedMs = performance.now();
     try {
       status = Module.ccall('havrenna_run', 'number', ['string'], [programArguments()]);
+      startUpPhase('opening the display', openedMs);
     } catch (e) {
       // "Exit" ends the program as natively: its exit unwinds to here.
       if (e && e.name === 'ExitStatus') {
@@ -316,6 +347,8 @@
   }
 
   function onStart(button) {
+    startUp.clickedMs = performance.now();
+    startUp.phases = startUp.phases.filter((p) => p.endMs <= startUp.formMs);  // a show played again
     startAudio();
     wantsFullscreen = button === 1000 && !$('windowed').checked;
     if (wantsFullscreen) stage.requestFullscreen?.().catch(() => { wantsFullscreen = false; });
@@ -397,14 +430,30 @@
         onRuntimeInitialized: resolve,
         onAbort: (what) => reject(new Error('The program stopped: ' + what)),
         instantiateWasm(imports, receive) {
+          const fetchedMs = performance.now();
           fetchBytes('havrenna.wasm', progress('program'))
-            .then((bytes) => WebAssembly.instantiate(bytes, imports))
-            .then((result) => receive(result.instance), reject);
+            .then((bytes) => {
+              startUpPhase('program download', fetchedMs);
+              const compiledMs = performance.now();
+              return WebAssembly.instantiate(bytes, imports).then((result) => {
+                startUpPhase('program compile', compiledMs);
+                return result;
+              });
+            })
+            .then((result) => {
+              runtimeMs = performance.now();
+              receive(result.instance);
+            }, reject);
           return {};
         },
       };
     });
-    const data = fetchBytes('havrenna.data', progress('data'));
+    let runtimeMs = 0;
+    const dataMs = performance.now();
+    const data = fetchBytes('havrenna.data', progress('data')).then((bytes) => {
+      startUpPhase('store download', dataMs);
+      return bytes;
+    });
     const files = namedFiles().map(({ name }) => {
       if (!besidePage(name)) {
         return Promise.resolve({ name, error: 'Could not fetch ' + name + ': only files beside the page can be named' });
@@ -414,12 +463,16 @@
     const script = document.createElement('script');
     script.src = 'havrenna.js';
     script.onerror = () => { fail('Could not fetch havrenna.js'); };
+    const scriptMs = performance.now();
+    script.onload = () => startUpPhase('program script', scriptMs);
     document.body.appendChild(script);
 
-    const [store] = await Promise.all([data, ready]);
+    const [store] = await Promise.all([data, ready.then(() => startUpPhase('program start', runtimeMs))]);
+    const storeMs = performance.now();
     const blob = Module._malloc(store.length);
     Module.HEAPU8.set(store, blob);
     if (!Module._havrenna_use_store(blob, store.length)) throw new Error('havrenna.data is damaged');
+    startUpPhase('store into memory', storeMs);
 
     // A file that could not be fetched is left out: the program then finds it missing and
     // says so on its own failure path, as it does natively.
@@ -432,7 +485,9 @@
       }
     }
     setProgress(1, 1, 'Decoding the music');
+    const decodeMs = performance.now();
     await decodeTracks();
+    startUpPhase('music decode', decodeMs);
     $('loading').hidden = true;
     return { at, size };
   }
@@ -457,9 +512,12 @@
       if (status !== -1) page.showEnded(status);
       return;
     }
+    const formMs = performance.now();
     showPicture();
     state = 'form';
     $('settings').hidden = false;
+    startUp.formMs = performance.now();
+    startUpPhase('form', formMs, startUp.formMs);
     $('start').addEventListener('click', () => onStart(1000));
     $('exit').addEventListener('click', () => onStart(1001));
     $('again').addEventListener('click', () => onStart(1000));

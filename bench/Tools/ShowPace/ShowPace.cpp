@@ -1,12 +1,17 @@
 // show_pace: the native show's start-up and frame time on the headless device, one stretch
 // of it at one size, for the browser benchmark to set beside the browser's figures.
 //   show_pace WIDTHxHEIGHT FROM_SECONDS TO_SECONDS
-// Prints two lines of "name value": startup_ms (opening the show and drawing its first frame)
-// and frame_ms (the median of the frames from..to at 30 a second, each drawn and read back).
+// Prints lines of "name value": main_epoch_ms (the wall clock as main began, in milliseconds
+// since 1970, for a caller that timed the process's start), startup_ms (opening the show and
+// drawing its first frame), frame_ms (the median of the frames from..to at 30 a second, each
+// drawn and read back), and one "phase <ms> <name>" line per part of the start-up, in order:
+// opening the display, each loading step, the first frame.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Tools/showrun/ShowRunner.h"
@@ -22,6 +27,8 @@ double MsSince(Clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double mainEpochMs =
+        std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
     ShowOptions options;
     float from = 0.0f;
     float to = 0.0f;
@@ -35,11 +42,18 @@ int main(int argc, char** argv) {
 
     ShowRunner show;
     ArgbImage image;
+    std::vector<std::pair<std::string, double>> phases;
     const auto start = Clock::now();
+    auto phaseStart = start;
+    options.onPhaseDone = [&](const std::string& phase) {
+        phases.emplace_back(phase, MsSince(phaseStart));
+        phaseStart = Clock::now();
+    };
     if (FAILED(show.Open(ShowFiles{}, options)) || FAILED(show.RenderFrame(from, &image))) {
         std::fprintf(stderr, "show_pace: the show did not load\n");
         return 1;
     }
+    phases.emplace_back("first frame", MsSince(phaseStart));
     const double startupMs = MsSince(start);
 
     std::vector<double> frames;
@@ -49,7 +63,9 @@ int main(int argc, char** argv) {
         frames.push_back(MsSince(frameStart));
     }
     std::sort(frames.begin(), frames.end());
+    std::printf("main_epoch_ms %.3f\n", mainEpochMs);
     std::printf("startup_ms %.2f\n", startupMs);
     std::printf("frame_ms %.2f\n", frames.empty() ? 0.0 : frames[frames.size() / 2]);
+    for (const auto& [name, ms] : phases) std::printf("phase %.3f %s\n", ms, name.c_str());
     return 0;
 }
