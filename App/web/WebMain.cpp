@@ -34,6 +34,10 @@ enum class Phase { Idle, Loading, Holding, Playing, WarmingUp };
 
 // Warm-up frames drawn per animation frame before the browser gets its turn again.
 constexpr double kWarmupBudgetMs = 50.0;
+// Loading steps run per animation frame until this much time has gone: the browser shows the
+// bar as the last step of the frame drew it, at least every other frame of the display,
+// instead of idling till the next frame after each short step.
+constexpr double kLoadingBudgetMs = 25.0;
 
 struct Run {
     Phase phase = Phase::Idle;
@@ -79,10 +83,14 @@ EM_BOOL OnAnimationFrame(double, void*) {
     int status = kExitPending;
     switch (g_run.phase) {
         case Phase::Loading: {
-            const std::string stage = g_level.LoadStageName();
-            const double startMs = emscripten_get_now();
-            const StepResult step = LoadShowStep();
-            page_start_up_phase(stage.c_str(), startMs, emscripten_get_now());
+            const double frameStartMs = emscripten_get_now();
+            StepResult step = StepResult::More();
+            while (step.IsMore() && emscripten_get_now() - frameStartMs < kLoadingBudgetMs) {
+                const std::string stage = g_level.LoadStageName();
+                const double startMs = emscripten_get_now();
+                step = LoadShowStep();
+                page_start_up_phase(stage.c_str(), startMs, emscripten_get_now());
+            }
             if (!step.IsDone()) {
                 status = ExitStatus(step);
                 break;
@@ -98,12 +106,12 @@ EM_BOOL OnAnimationFrame(double, void*) {
             break;
         }
         case Phase::Holding:
-            if (HoldStep().IsDone()) {
-                page_start_up_phase("hold", g_run.holdStartMs, emscripten_get_now());
-                StartShow();
-                g_run.phase = Phase::Playing;
-            }
-            break;
+            if (!HoldStep().IsDone()) break;
+            page_start_up_phase("hold", g_run.holdStartMs, emscripten_get_now());
+            StartShow();
+            g_run.phase = Phase::Playing;
+            // The show's first frame follows at once, as it does natively.
+            [[fallthrough]];
         case Phase::Playing: {
             const double startMs = emscripten_get_now();
             status = ExitStatus(ShowFrameStep());

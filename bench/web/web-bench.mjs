@@ -4,7 +4,7 @@
 // the show against the native start-up, phase by phase (start-up.mjs), and what a visitor downloads against the native
 // executable. The machine is shared and noisy: read the ratios first.
 import { execFile } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -28,12 +28,14 @@ const mb = (bytes) => bytes / (1024 * 1024);
 async function transferSizes() {
   let raw = 0;
   let gzip = 0;
+  let brotli = 0;  // as sent to a browser that accepts Brotli: the build's .br copies where made
   for (const name of readdirSync(WEB_DIR)) {
     const path = join(WEB_DIR, name);
-    if (!statSync(path).isFile()) continue;
+    if (!statSync(path).isFile() || /\.(br|gz)$/.test(name)) continue;
     const bytes = readFileSync(path);
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 9 }).length;
+    brotli += existsSync(`${path}.br`) ? statSync(`${path}.br`).size : bytes.length;
   }
   const folder = mkdtempSync(join(tmpdir(), 'havrenna-bench-'));
   try {
@@ -43,6 +45,7 @@ async function transferSizes() {
     return {
       raw,
       gzip,
+      brotli,
       built: statSync(join(NATIVE_DIR, 'havrenna')).size,
       native: native.length,
       nativeGzip: gzipSync(native, { level: 9 }).length,
@@ -151,6 +154,7 @@ async function main() {
   row('native start-up to first frame', nativeStart, 'ms', '(process spawn to first frame)');
   row(`transfer size (${WEB_DIR.split('/').pop()}/, every file)`, mb(size.raw), 'MB');
   row('transfer size gzip-compressed', mb(size.gzip), 'MB');
+  row('transfer size as sent with Brotli (the .br copies)', mb(size.brotli), 'MB');
   row('native executable havrenna, stripped', mb(size.native), 'MB', `(gzip-compressed ${mb(size.nativeGzip).toFixed(2)} MB)`);
   row('native executable havrenna as built', mb(size.built), 'MB');
   printStartUpTable(web.map((v) => v.startUp), native.map((v) => v.startUp));

@@ -16,6 +16,7 @@
   let state = 'loading';
   let lastMessage = '';
   let wantsFullscreen = false;
+  let starting = false;  // between "Start Demo" and the program's start
   let stillTitleSet = false;
 
   // The virtual-key codes of the keys the show and its developer camera read.
@@ -77,9 +78,11 @@
     }
   }
 
+  // The bar shows the share done, or only that something goes on while the total is unknown.
   function setProgress(done, total, what) {
     $('loading').hidden = false;
-    $('progress').value = total > 0 ? done / total : 0;
+    if (total > 0) $('progress').value = Math.min(done / total, 1);
+    else $('progress').removeAttribute('value');
     $('progress-text').textContent = what;
   }
 
@@ -94,18 +97,25 @@
     if (!response.ok) {
       throw new Error('Could not fetch ' + name + ': HTTP ' + response.status + ' ' + response.statusText);
     }
-    const total = +response.headers.get('Content-Length') || 0;
+    // Sent compressed, the length the server gives is not the length of the bytes read.
+    const encoding = response.headers.get('Content-Encoding');
+    const total = encoding && encoding !== 'identity' ? 0 : +response.headers.get('Content-Length') || 0;
     if (!response.body || !onProgress) return new Uint8Array(await response.arrayBuffer());
     const reader = response.body.getReader();
+    // With its length known, the bytes go into their place as they come; else they are joined.
+    let whole = total > 0 ? new Uint8Array(total) : null;
     const parts = [];
     let received = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      parts.push(value);
+      if (whole && received + value.length <= whole.length) whole.set(value, received);
+      else parts.push(value);
       received += value.length;
       onProgress(received, total);
     }
+    if (whole && parts.length === 0) return received === whole.length ? whole : whole.subarray(0, received);
+    if (whole) parts.unshift(whole.subarray(0, received - parts.reduce((n, part) => n + part.length, 0)));
     const bytes = new Uint8Array(received);
     let at = 0;
     for (const part of parts) {
@@ -200,9 +210,11 @@
       const latency = this.context.outputLatency || this.context.baseLatency || 0;
       return Math.max(this.context.currentTime - t.startedAt - latency, 0);
     },
+    // The decoder takes the bytes' buffer over: `bytes` must be a copy of its own.
     async decode(bytes) {
       const decoder = new OfflineAudioContext(2, 1, 44100);
-      return decoder.decodeAudioData(bytes.slice().buffer);
+      const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+      return decoder.decodeAudioData(whole ? bytes.buffer : bytes.slice().buffer);
     },
   };
 
@@ -346,18 +358,32 @@
     }
   }
 
-  function onStart(button) {
+  async function onStart(button) {
+    if (starting) return;
+    starting = true;
     startUp.clickedMs = performance.now();
-    startUp.phases = startUp.phases.filter((p) => p.endMs <= startUp.formMs);  // a show played again
+    startUp.phases = startUp.phases.filter((p) => p.startMs < startUp.formMs);  // a show played again
+    // What needs the click itself comes first: sound, and full screen.
     startAudio();
     wantsFullscreen = button === 1000 && !$('windowed').checked;
     if (wantsFullscreen) stage.requestFullscreen?.().catch(() => { wantsFullscreen = false; });
+    $('settings').hidden = true;
+    $('ended').hidden = true;
+    state = 'loading';
+    // "Exit" needs no music.
+    if (!musicReady && button !== 1001) {
+      setProgress(0, 0, 'Decoding the music');
+      await musicDecoded;
+      startUpPhase('waiting for the music', startUp.clickedMs);
+      $('loading').hidden = true;
+    }
+    starting = false;
     run(button);
   }
 
   function keyHandler(down) {
     return (event) => {
-      if (state !== 'playing' && state !== 'loading') return;
+      if ((state !== 'playing' && state !== 'loading') || starting) return;
       const key = virtualKey(event.code);
       if (!key || !Module._havrenna_key) return;
       event.preventDefault();
@@ -397,24 +423,45 @@
     $('picture').src = URL.createObjectURL(blob);
   }
 
-  async function loadEverything() {
-    if (!document.createElement('canvas').getContext('webgl2')) {
-      throw new Error('This show needs WebGL 2, which this browser does not offer (or has turned off).');
+  // The program compiled as it downloads (the browser does so for a file sent as
+  // application/wasm); a host that sends another type gets it compiled once it is in.
+  async function compileProgram() {
+    const name = 'havrenna.wasm';
+    const startMs = performance.now();
+    const downloaded = () => {
+      const timing = performance.getEntriesByName(new URL(name, location.href).href)[0];
+      startUpPhase('program download', startMs, timing ? timing.responseEnd : performance.now());
+    };
+    let program;
+    try {
+      const response = await fetch(name);
+      if (!response.ok) {
+        throw new Error('Could not fetch ' + name + ': HTTP ' + response.status + ' ' + response.statusText);
+      }
+      if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+        program = await WebAssembly.compileStreaming(response);
+        downloaded();
+      } else {
+        const bytes = await response.arrayBuffer();
+        downloaded();
+        program = await WebAssembly.compile(bytes);
+      }
+    } catch (error) {
+      throw new Error(error.message.startsWith('Could not fetch') ? error.message : 'Could not compile ' + name + ': ' + error.message);
     }
+    startUpPhase('program compile', startMs);
+    return program;
+  }
+
+  async function loadEverything() {
     const at = still ? Number(params.get('at')) : 0;
     if (still && !(at >= 0 && at <= 100000)) throw new Error('at= wants a time in seconds');
     const size = still ? stillSize() : null;
     if (still && !size) throw new Error('size= wants WIDTHxHEIGHT, each from 1 to 8192');
 
-    // The program and the store, with one progress bar over both.
-    const totals = { program: 0, data: 0 };
-    const received = { program: 0, data: 0 };
-    const progress = (which) => (done, total) => {
-      received[which] = done;
-      totals[which] = total;
-      setProgress(received.program + received.data, totals.program + totals.data,
-                  'Loading ' + Math.round((received.program + received.data) / 1048576) + ' MB');
-    };
+    // Everything is asked for at once: the program compiles while the store comes in.
+    const program = compileProgram();
+    const progress = (done, total) => setProgress(done, total, 'Loading ' + Math.round(done / 1048576) + ' MB');
     const ready = new Promise((resolve, reject) => {
       window.Module = {
         canvas,
@@ -430,19 +477,11 @@
         onRuntimeInitialized: resolve,
         onAbort: (what) => reject(new Error('The program stopped: ' + what)),
         instantiateWasm(imports, receive) {
-          const fetchedMs = performance.now();
-          fetchBytes('havrenna.wasm', progress('program'))
-            .then((bytes) => {
-              startUpPhase('program download', fetchedMs);
-              const compiledMs = performance.now();
-              return WebAssembly.instantiate(bytes, imports).then((result) => {
-                startUpPhase('program compile', compiledMs);
-                return result;
-              });
-            })
-            .then((result) => {
+          program
+            .then((compiled) => WebAssembly.instantiate(compiled, imports))
+            .then((instance) => {
               runtimeMs = performance.now();
-              receive(result.instance);
+              receive(instance);
             }, reject);
           return {};
         },
@@ -450,7 +489,7 @@
     });
     let runtimeMs = 0;
     const dataMs = performance.now();
-    const data = fetchBytes('havrenna.data', progress('data')).then((bytes) => {
+    const data = fetchBytes('havrenna.data', progress).then((bytes) => {
       startUpPhase('store download', dataMs);
       return bytes;
     });
@@ -467,11 +506,19 @@
     script.onload = () => startUpPhase('program script', scriptMs);
     document.body.appendChild(script);
 
-    const [store] = await Promise.all([data, ready.then(() => startUpPhase('program start', runtimeMs))]);
+    // Making a first WebGL 2 context takes a while; the downloads go on meanwhile.
+    if (!document.createElement('canvas').getContext('webgl2')) {
+      throw new Error('This show needs WebGL 2, which this browser does not offer (or has turned off).');
+    }
+
+    let [store] = await Promise.all([data, ready.then(() => startUpPhase('program start', runtimeMs))]);
     const storeMs = performance.now();
     const blob = Module._malloc(store.length);
+    if (!blob) throw new Error('havrenna.data does not fit into the memory the browser gives the program');
     Module.HEAPU8.set(store, blob);
-    if (!Module._havrenna_use_store(blob, store.length)) throw new Error('havrenna.data is damaged');
+    const storeLength = store.length;
+    store = null;  // the program's copy is the one kept
+    if (!Module._havrenna_use_store(blob, storeLength)) throw new Error('havrenna.data is damaged');
     startUpPhase('store into memory', storeMs);
 
     // A file that could not be fetched is left out: the program then finds it missing and
@@ -484,13 +531,20 @@
         writeFile(file.name, file.bytes);
       }
     }
-    setProgress(1, 1, 'Decoding the music');
+    // The browser decodes the music on a thread of its own while the form is open; the show
+    // (and a still) waits for it.
     const decodeMs = performance.now();
-    await decodeTracks();
-    startUpPhase('music decode', decodeMs);
+    musicDecoded = decodeTracks().then(() => {
+      musicReady = true;
+      startUpPhase('music decode', decodeMs);
+    });
+    if (still) await musicDecoded;
     $('loading').hidden = true;
     return { at, size };
   }
+
+  let musicDecoded = Promise.resolve();
+  let musicReady = false;
 
   async function main() {
     if (still) document.body.classList.add('still');
