@@ -15,6 +15,7 @@ const span = (phase) => phase.endMs - phase.startMs;
 // side by side), so each is shown with when it ended, and the form's moment is the sum that counts.
 const BEFORE_FORM = [
   'page and its script',
+  'WebGL 2 check',
   'program script',
   'program download',
   'program compile',
@@ -22,6 +23,7 @@ const BEFORE_FORM = [
   'store download',
   'store into memory',
   'music decode',
+  'music decode, the whole track',
   'form',
 ];
 
@@ -113,7 +115,7 @@ export function printStartUpTable(web, native) {
     line(`  ${name}`, ms, name === 'page and its script' ? phase(native, 'process start') : undefined, `ends at ${ends.toFixed(0)}`);
   }
   console.log('  after "Start Demo" (one after the other)');
-  const afterNames = ['opening the display', 'music', 'level file', 'geometry', 'exhibit',
+  const afterNames = ['waiting for the music', 'opening the display', 'music', 'level file', 'geometry', 'exhibit',
     'butterfly, cube and level textures', 'lightmaps, tree and buffers', 'camera', 'first frame',
     'between animation frames'];
   for (const name of afterNames) line(`  ${name}`, phase(web, name), phase(native, name));

@@ -164,9 +164,15 @@
   }
 
   // ---- Music: the browser decodes the MP3s before the show starts -------------------------
+  // The embedded track is long: its opening is decoded first, so that the show can start on
+  // it, and the whole track takes its place, sample for sample, once the browser has it.
+  const OPENING_BYTES = 1 << 20;  // about 40 s of the track
   const audio = {
     context: null,
-    tracks: [],            // { buffer, block, file, source, startedAt }
+    // { buffer, block, file, source, startedAt, offset, complete, framesEstimate }: `buffer`
+    // is the whole track once `complete`, else its opening; `startedAt` is the context's time
+    // when playing started `offset` seconds into the track.
+    tracks: [],
     failures: new Map(),   // file name -> reason it has no track
     running() { return this.context !== null; },
     find(test) { return this.tracks.findIndex(test); },
@@ -182,21 +188,50 @@
       }
       return index;
     },
-    lengthFrames(track) { return this.tracks[track].buffer.length; },
+    // Before the whole track is decoded its length is estimated from its opening's, generously.
+    lengthFrames(track) {
+      const t = this.tracks[track];
+      return t.complete ? t.buffer.length : t.framesEstimate;
+    },
     play(track, frame) {
       this.stop(track);
       const t = this.tracks[track];
       if (!this.context) return;
-      const source = this.context.createBufferSource();
-      source.buffer = t.buffer;
-      source.connect(this.context.destination);
-      const offset = frame / t.buffer.sampleRate;
-      source.start(0, Math.min(offset, t.buffer.duration));
-      t.source = source;
+      t.offset = frame / t.buffer.sampleRate;
       t.startedAt = this.context.currentTime;
+      t.source = this.startSource(t.buffer, 0, t.offset);
+    },
+    startSource(buffer, when, offset) {
+      const source = this.context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(this.context.destination);
+      source.start(when, Math.min(offset, buffer.duration));
+      return source;
+    },
+    // The whole track replaces its opening; a playing opening hands over to it a moment ahead,
+    // at the same place on the context's clock (past the opening's end, the music goes on from
+    // where it would be).
+    complete(t, buffer) {
+      if (t.source && this.context) {
+        const when = this.context.currentTime + 0.1;
+        const old = t.source;
+        t.source = this.startSource(buffer, when, t.offset + (when - t.startedAt));
+        t.handingOver = old;
+        old.onended = () => {
+          old.disconnect();
+          if (t.handingOver === old) t.handingOver = null;
+        };
+        try { old.stop(when); } catch (e) { /* never started */ }
+      }
+      t.buffer = buffer;
+      t.complete = true;
     },
     stop(track) {
       const t = this.tracks[track];
+      if (t && t.handingOver) {
+        try { t.handingOver.stop(); } catch (e) { /* never started */ }
+        t.handingOver = null;
+      }
       if (t && t.source) {
         try { t.source.stop(); } catch (e) { /* never started */ }
         t.source.disconnect();
@@ -218,18 +253,42 @@
     },
   };
 
-  async function decodeTracks() {
-    if (typeof OfflineAudioContext === 'undefined') return;
+  // The embedded track's decoding: `playable` once the show can start on it (or it failed),
+  // `whole` once the whole track is decoded (or that failed).
+  function decodeEmbedded(block, length) {
+    const t = { buffer: null, block, file: null, source: null, startedAt: 0, offset: 0, complete: false, framesEstimate: 0 };
+    const listed = () => audio.tracks.includes(t);
+    const list = () => { if (!listed()) audio.tracks.push(t); };
+    const bytes = Module.HEAPU8.slice(block, block + length);
+    const opening = length > 2 * OPENING_BYTES
+      ? audio.decode(bytes.slice(0, OPENING_BYTES)).then((buffer) => {
+        if (t.complete) return;
+        t.buffer = buffer;
+        t.framesEstimate = Math.ceil((buffer.length * length * 1.1) / OPENING_BYTES);
+        list();
+      }, () => { /* the whole track decides */ })
+      : Promise.resolve();
+    // The whole track after its opening, which then has the decoder to itself.
+    const whole = opening.then(() => audio.decode(bytes)).then((buffer) => {
+      audio.complete(t, buffer);
+      list();
+    }, (e) => console.warn('The embedded track could not be decoded:', e));
+    return { playable: opening.then(() => (listed() ? undefined : whole)), whole };
+  }
+
+  function decodeTracks() {
+    if (typeof OfflineAudioContext === 'undefined') return { playable: Promise.resolve(), whole: Promise.resolve() };
     const size = Module._malloc(4);
     const block = Module.ccall('havrenna_store_item', 'number', ['number', 'string', 'number', 'string', 'number'],
                                [0, 'MP3', 0, 'ZELTIN.MP3', size]);
     const length = Module.HEAP32[size >> 2];
     Module._free(size);
     const jobs = [];
+    const wholes = [];
     if (block) {
-      const bytes = Module.HEAPU8.slice(block, block + length);
-      jobs.push(audio.decode(bytes).then((buffer) => { audio.tracks.push({ buffer, block, file: null }); },
-                                         (e) => console.warn('The embedded track could not be decoded:', e)));
+      const embedded = decodeEmbedded(block, length);
+      jobs.push(embedded.playable);
+      wholes.push(embedded.whole);
     }
     const music = params.get('m');
     if (music !== null) {
@@ -237,11 +296,11 @@
       try { bytes = Module.FS.readFile(music); } catch (e) { /* its fetch failed: it is missing */ }
       if (bytes) {
         jobs.push(audio.decode(bytes).then(
-          (buffer) => { audio.tracks.push({ buffer, block: 0, file: music }); },
+          (buffer) => { audio.tracks.push({ buffer, block: 0, file: music, source: null, startedAt: 0, offset: 0, complete: true }); },
           (e) => { audio.failures.set(music, 'the browser cannot decode it as MP3 (' + (e && e.message || e) + ')'); }));
       }
     }
-    await Promise.all(jobs);
+    return { playable: Promise.all(jobs), whole: Promise.all([...jobs, ...wholes]) };
   }
 
   // ---- What the program asks of the page (Platform/web/WebPage.cpp) ----------------------
@@ -294,8 +353,9 @@
     },
   };
 
-  // The program may not exist yet (or ever, in a browser without WebGL 2): its clocks read 0.
-  const programCall = (name) => (typeof Module !== 'undefined' && Module[name] ? Module[name]() : 0);
+  // The program may not have started yet (or ever, in a browser without WebGL 2): its clocks read 0.
+  let programStarted = false;
+  const programCall = (name) => (programStarted && Module[name] ? Module[name]() : 0);
   window.havrennaStatus = () => ({
     state,
     showTimeMs: programCall('_havrenna_show_ms'),
@@ -506,12 +566,23 @@
     script.onload = () => startUpPhase('program script', scriptMs);
     document.body.appendChild(script);
 
-    // Making a first WebGL 2 context takes a while; the downloads go on meanwhile.
-    if (!document.createElement('canvas').getContext('webgl2')) {
+    // Should the page stop before it waits for them, their failures are not the page's problem.
+    for (const promise of [program, ready, data]) promise.catch(() => {});
+
+    // Making a first WebGL 2 context takes a while; the downloads go on meanwhile. The trial
+    // context is let go at once: the program makes its own on the page's canvas.
+    const checkMs = performance.now();
+    const trial = document.createElement('canvas').getContext('webgl2');
+    if (!trial) {
       throw new Error('This show needs WebGL 2, which this browser does not offer (or has turned off).');
     }
+    trial.getExtension('WEBGL_lose_context')?.loseContext();
+    startUpPhase('WebGL 2 check', checkMs);
 
-    let [store] = await Promise.all([data, ready.then(() => startUpPhase('program start', runtimeMs))]);
+    let [store] = await Promise.all([data, ready.then(() => {
+      programStarted = true;
+      startUpPhase('program start', runtimeMs);
+    })]);
     const storeMs = performance.now();
     const blob = Module._malloc(store.length);
     if (!blob) throw new Error('havrenna.data does not fit into the memory the browser gives the program');
@@ -533,8 +604,11 @@
     }
     // The browser decodes the music on a thread of its own while the form is open; the show
     // (and a still) waits for it.
+    // A still waits for the whole track: it may be of any moment of the show.
     const decodeMs = performance.now();
-    musicDecoded = decodeTracks().then(() => {
+    const decoding = decodeTracks();
+    decoding.whole.then(() => startUpPhase('music decode, the whole track', decodeMs));
+    musicDecoded = (still ? decoding.whole : decoding.playable).then(() => {
       musicReady = true;
       startUpPhase('music decode', decodeMs);
     });
