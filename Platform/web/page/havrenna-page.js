@@ -166,7 +166,7 @@
   // ---- Music: the browser decodes the MP3s before the show starts -------------------------
   // The embedded track is long: its opening is decoded first, so that the show can start on
   // it, and the whole track takes its place, sample for sample, once the browser has it.
-  const OPENING_BYTES = 1 << 20;  // about 40 s of the track
+  const OPENING_BYTES = 1 << 19;  // about 20 s of the track
   const audio = {
     context: null,
     // { buffer, block, file, source, startedAt, offset, complete, framesEstimate }: `buffer`
