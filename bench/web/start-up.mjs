@@ -16,6 +16,7 @@ const span = (phase) => phase.endMs - phase.startMs;
 const BEFORE_FORM = [
   'page and its script',
   'WebGL 2 check',
+  'audio context',
   'program script',
   'program download',
   'program compile',
@@ -115,7 +116,7 @@ export function printStartUpTable(web, native) {
     line(`  ${name}`, ms, name === 'page and its script' ? phase(native, 'process start') : undefined, `ends at ${ends.toFixed(0)}`);
   }
   console.log('  after "Start Demo" (one after the other)');
-  const afterNames = ['waiting for the music', 'opening the display', 'music', 'level file', 'geometry', 'exhibit',
+  const afterNames = ['starting the sound', 'waiting for the music', 'opening the display', 'music', 'level file', 'geometry', 'exhibit',
     'butterfly, cube and level textures', 'lightmaps, tree and buffers', 'camera', 'first frame',
     'between animation frames'];
   for (const name of afterNames) line(`  ${name}`, phase(web, name), phase(native, name));

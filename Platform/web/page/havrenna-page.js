@@ -304,6 +304,8 @@
   }
 
   // ---- What the program asks of the page (Platform/web/WebPage.cpp) ----------------------
+  const loadingChannel = new MessageChannel();
+  loadingChannel.port1.onmessage = () => Module._havrenna_continue_loading();
   const page = {
     pointerX: 0,
     pointerY: 0,
@@ -335,6 +337,9 @@
       $('ended-text').textContent = status === 0 ? 'The show has ended.' : 'The show stopped.';
       $('ended').hidden = false;
     },
+    // The program's loading goes on in a task of its own (a message to this page), which lets
+    // the browser draw between its slices without waiting for a frame after each.
+    continueSoon() { loadingChannel.port2.postMessage(null); },
     startUpPhase(name, startMs, endMs) {
       if (name === 'first frame') {
         waitForDrawing();
@@ -373,7 +378,9 @@
     Module._havrenna_form_button(button);
   }
 
-  function startAudio() {
+  // Making the audio context takes a while: the page makes it as it loads (the browser makes
+  // it suspended until the visitor's click), and the click lets it run.
+  function makeAudioContext() {
     if (audio.context) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
@@ -382,6 +389,10 @@
     } catch (e) {
       try { audio.context = new Context(); } catch (e2) { audio.context = null; }
     }
+  }
+
+  function startAudio() {
+    makeAudioContext();
     audio.context?.resume().catch(() => {});
   }
 
@@ -425,6 +436,7 @@
     startUp.phases = startUp.phases.filter((p) => p.startMs < startUp.formMs);  // a show played again
     // What needs the click itself comes first: sound, and full screen.
     startAudio();
+    startUpPhase('starting the sound', startUp.clickedMs);
     wantsFullscreen = button === 1000 && !$('windowed').checked;
     if (wantsFullscreen) stage.requestFullscreen?.().catch(() => { wantsFullscreen = false; });
     $('settings').hidden = true;
@@ -432,9 +444,10 @@
     state = 'loading';
     // "Exit" needs no music.
     if (!musicReady && button !== 1001) {
+      const waitMs = performance.now();
       setProgress(0, 0, 'Decoding the music');
       await musicDecoded;
-      startUpPhase('waiting for the music', startUp.clickedMs);
+      startUpPhase('waiting for the music', waitMs);
       $('loading').hidden = true;
     }
     starting = false;
@@ -578,6 +591,11 @@
     }
     trial.getExtension('WEBGL_lose_context')?.loseContext();
     startUpPhase('WebGL 2 check', checkMs);
+    if (!still) {
+      const audioMs = performance.now();
+      makeAudioContext();
+      startUpPhase('audio context', audioMs);
+    }
 
     let [store] = await Promise.all([data, ready.then(() => {
       programStarted = true;
