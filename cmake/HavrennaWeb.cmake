@@ -26,3 +26,8 @@ havrenna_web_library(ZLIB::ZLIB libz.a)
 havrenna_web_library(PNG::PNG libpng16.a)
 set_property(TARGET PNG::PNG PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 havrenna_web_library(JPEG::JPEG libjpeg.a)
+
+# Compressed copies (.br, .gz) beside what a visitor downloads, for a host to send to browsers
+# that accept them (Tools/web/precompress.mjs); node runs Emscripten's tools, so it is there.
+find_program(HAVRENNA_NODE NAMES node nodejs REQUIRED)
+set(HAVRENNA_PRECOMPRESS ${HAVRENNA_NODE} ${CMAKE_SOURCE_DIR}/Tools/web/precompress.mjs)

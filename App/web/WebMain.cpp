@@ -25,6 +25,12 @@
 #include "Platform/common/VirtualClock.h"
 
 EM_JS(void, page_show_ended, (int status), { Module.havrennaPage.showEnded(status); });
+// One part of the start-up, from `startMs` to `endMs` on the page's clock (performance.now()).
+EM_JS(void, page_start_up_phase, (const char* name, double startMs, double endMs), {
+    Module.havrennaPage.startUpPhase(UTF8ToString(name), startMs, endMs);
+});
+// Asks the page to call havrenna_continue_loading as a task of its own, soon.
+EM_JS(void, page_continue_soon, (), { Module.havrennaPage.continueSoon(); });
 EM_JS(void, page_still_drawn, (int ok, const char* reason), {
     Module.havrennaPage.stillDrawn(ok !== 0, UTF8ToString(reason));
 });
@@ -39,6 +45,10 @@ enum class Phase { Idle, Loading, Holding, Playing, WarmingUp, Pacing };
 
 // Warm-up frames drawn per animation frame before the browser gets its turn again.
 constexpr double kWarmupBudgetMs = 50.0;
+// The loading steps run back to back, in slices of about this long with the browser's turn
+// between them (a task of its own each, not a frame each): the browser shows the bar as the
+// last step before its frame drew it, and no step waits for the display's next frame.
+constexpr double kLoadingSliceMs = 12.0;
 
 struct Run {
     Phase phase = Phase::Idle;
@@ -46,6 +56,9 @@ struct Run {
     std::vector<std::string> arguments;  // the switches the page made of its address
     std::vector<char*> argumentPointers;
     bool still = false;  // a still of the show, drawn by `stillPlan`
+    double holdStartMs = 0.0;     // when the finished loading picture went up
+    bool sliceAsked = false;      // a loading slice is asked for and not yet run
+    bool firstFrameDrawn = false;
     StillPlan stillPlan;
     long warmupFrame = 0;
     bool paced = false;  // stretches of the show drawn at the page's request, timed
@@ -105,36 +118,58 @@ bool PacedFrame() {
     return true;
 }
 
+// Loading steps for up to kLoadingSliceMs, each timed for the page; once the loading ends,
+// the hold (or a still's warm-up) comes next. The exit status when loading failed.
+int LoadingSlice() {
+    const double sliceStartMs = emscripten_get_now();
+    StepResult step = StepResult::More();
+    while (step.IsMore() && emscripten_get_now() - sliceStartMs < kLoadingSliceMs) {
+        const std::string stage = g_level.LoadStageName();
+        const double startMs = emscripten_get_now();
+        step = LoadShowStep();
+        page_start_up_phase(stage.c_str(), startMs, emscripten_get_now());
+    }
+    if (step.IsMore()) {
+        g_run.sliceAsked = true;
+        page_continue_soon();
+        return kExitPending;
+    }
+    if (!step.IsDone()) return ExitStatus(step);
+    if (g_run.paced) {
+        StartShow();
+        g_run.phase = Phase::Pacing;
+    } else if (g_run.still) {
+        StartShow();
+        g_run.phase = Phase::WarmingUp;
+    } else {
+        g_run.holdStartMs = emscripten_get_now();
+        HoldStep();  // the hold begins as the loading ends
+        g_run.phase = Phase::Holding;
+    }
+    return kExitPending;
+}
+
 EM_BOOL OnAnimationFrame(double, void*) {
     int status = kExitPending;
     switch (g_run.phase) {
-        case Phase::Loading: {
-            const StepResult step = LoadShowStep();
-            if (!step.IsDone()) {
-                status = ExitStatus(step);
-                break;
-            }
-            if (g_run.paced) {
-                StartShow();
-                g_run.phase = Phase::Pacing;
-            } else if (g_run.still) {
-                StartShow();
-                g_run.phase = Phase::WarmingUp;
-            } else {
-                HoldStep();  // the hold begins as the loading ends
-                g_run.phase = Phase::Holding;
+        case Phase::Loading:
+            break;  // the loading runs in slices of its own (LoadingSlice)
+        case Phase::Holding:
+            if (!HoldStep().IsDone()) break;
+            page_start_up_phase("hold", g_run.holdStartMs, emscripten_get_now());
+            StartShow();
+            g_run.phase = Phase::Playing;
+            // The show's first frame follows at once, as it does natively.
+            [[fallthrough]];
+        case Phase::Playing: {
+            const double startMs = emscripten_get_now();
+            status = ExitStatus(ShowFrameStep());
+            if (!g_run.firstFrameDrawn) {
+                g_run.firstFrameDrawn = true;
+                page_start_up_phase("first frame", startMs, emscripten_get_now());
             }
             break;
         }
-        case Phase::Holding:
-            if (HoldStep().IsDone()) {
-                StartShow();
-                g_run.phase = Phase::Playing;
-            }
-            break;
-        case Phase::Playing:
-            status = ExitStatus(ShowFrameStep());
-            break;
         case Phase::WarmingUp:
             if (StillFrame()) return EM_TRUE;
             g_run.phase = Phase::Idle;
@@ -181,6 +216,8 @@ int BeginRun(const char* argumentLines) {
 int StartFrames(int status) {
     if (status != kExitPending) return status;
     g_run.phase = Phase::Loading;
+    g_run.sliceAsked = true;
+    page_continue_soon();
     emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
     return status;
 }
@@ -188,6 +225,15 @@ int StartFrames(int status) {
 }  // namespace
 
 extern "C" {
+
+// The next slice of the loading (see page_continue_soon).
+EMSCRIPTEN_KEEPALIVE void havrenna_continue_loading() {
+    if (!g_run.sliceAsked) return;
+    g_run.sliceAsked = false;
+    if (g_run.phase != Phase::Loading) return;
+    const int status = LoadingSlice();
+    if (status != kExitPending) Finish(status);
+}
 
 // The store fetched beside the page; it must stay where it is for the rest of the run.
 EMSCRIPTEN_KEEPALIVE int havrenna_use_store(const void* blob, int size) {

@@ -60,7 +60,9 @@ void CEffectMgr::BeginInit() {
 void CEffectMgr::CreateEffects() {
     m_nEffects = 0;
     for (int i = 0; i < m_listSize && m_nEffects < kMaxEffects; ++i) {
-        if (m_list[i].create) m_pEffects[m_nEffects++] = m_list[i].create();
+        if (!m_list[i].create) continue;
+        m_effectNames[m_nEffects] = m_list[i].name;
+        m_pEffects[m_nEffects++] = m_list[i].create();
     }
 }
 
@@ -85,14 +87,22 @@ StepResult CEffectMgr::InitStep() {
     return StepResult::More();
 }
 
+const char* CEffectMgr::NextInitName() const {
+    return m_nextInit < m_nEffects ? m_effectNames[m_nextInit] : nullptr;
+}
+
 void CEffectMgr::DropEffect(int slot) {
     if (m_pEffects[slot]) {
         m_pEffects[slot]->Destroy();
         delete m_pEffects[slot];
     }
-    for (int j = slot; j + 1 < m_nEffects; ++j) m_pEffects[j] = m_pEffects[j + 1];
+    for (int j = slot; j + 1 < m_nEffects; ++j) {
+        m_pEffects[j] = m_pEffects[j + 1];
+        m_effectNames[j] = m_effectNames[j + 1];
+    }
     --m_nEffects;
     m_pEffects[m_nEffects] = nullptr;
+    m_effectNames[m_nEffects] = nullptr;
 }
 
 bool CEffectMgr::IsEffectTexture(const char* name) const {

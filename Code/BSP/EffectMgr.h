@@ -28,6 +28,8 @@ public:
     // the ones that failed, as Init does, and is Done.
     void BeginInit();
     StepResult InitStep();
+    // The name string of the effect the next InitStep initialises; null once none is left.
+    const char* NextInitName() const;
     bool IsEffectTexture(const char* name) const;
     void RegisterEffect(const char* name, int index);
     HRESULT CreateDynamicTexture(int index, IDirect3DTexture9** ppTexture);
@@ -46,6 +48,7 @@ private:
     void DropEffect(int slot);
 
     int m_nextInit = 0;  // the slot InitStep initialises next
+    const char* m_effectNames[kMaxEffects] = {};  // each slot's name string, as listed
     bool m_allStarted = true;
 
     const EffectListEntry* m_list = g_effectList;

@@ -60,6 +60,10 @@ public:
     // The names must stay valid until the last step.
     void BeginLoad(const ShowFiles& files, float gamma);
     StepResult LoadStep();
+    // What the next LoadStep does, for a host that times the load: "music", "level file",
+    // "geometry", "exhibit: <its name string>", "butterfly, cube and level textures",
+    // "lightmaps, tree and buffers", "camera"; empty outside a load.
+    std::string LoadStageName() const;
     void Destroy();
 
     HRESULT Init_State_Block(bool mipmapping);

@@ -135,6 +135,30 @@ StepResult QX_BSP::LoadStep() {
     return StepResult::Done();
 }
 
+std::string QX_BSP::LoadStageName() const {
+    if (!m_load) return "";
+    using Stage = BspLoadState::Stage;
+    switch (m_load->stage) {
+        case Stage::Music:
+            return "music";
+        case Stage::Level:
+            return "level file";
+        case Stage::Geometry:
+            return "geometry";
+        case Stage::Effects: {
+            const char* effect = m_effectMgr.NextInitName();
+            return effect ? std::string("exhibit: ") + effect : "butterfly, cube and level textures";
+        }
+        case Stage::Surfaces:
+            return "lightmaps, tree and buffers";
+        case Stage::Camera:
+            return "camera";
+        case Stage::Finished:
+            break;
+    }
+    return "";
+}
+
 // The level's bytes, from the file named or the store, checked before anything trusts them.
 bool QX_BSP::LoadLevelData(BspLoadState& load) {
     const char* bspFile = load.files.level;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/d3dx/ShortDecimal.h"
+
 namespace xfile {
 namespace {
 
@@ -101,7 +103,9 @@ bool Lexer::readTextNumber(Token& token) {
     }
     const char* first = begin + (at(0) == '+' ? 1 : 0);
     const char* last = begin + length;
-    if (isFloat) {
+    if (isFloat && ParseShortDecimal(first, last, &token.number)) {
+        token.kind = TokenKind::Float;
+    } else if (isFloat) {
         // strtod on a copy of the scanned digits: not every C++ library has the floating-point
         // from_chars (the browser build's does not). Out of range is malformed, as it was there.
         const std::string text(first, last);

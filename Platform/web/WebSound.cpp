@@ -1,7 +1,8 @@
 // Sound on a web page: the page's Web Audio context (see havrenna-page.js,
 // Module.havrennaPage.audio), which the viewer's press on "Start Demo" was allowed to start.
 // The page decodes the embedded track and a file named by the page's address itself before
-// the show starts; a track opens on what it decoded, and its position follows the audio
+// the show starts (the embedded track's opening first: its length is an estimate until the
+// whole track is in); a track opens on what it decoded, and its position follows the audio
 // context's clock.
 
 #include <emscripten/emscripten.h>
@@ -31,10 +32,10 @@ namespace {
 // A track the page decoded; the page plays it from any frame.
 class PageTrack final : public Track {
 public:
-    explicit PageTrack(int number) : m_number(number), m_length(static_cast<std::int64_t>(audio_track_frames(number))) {}
+    explicit PageTrack(int number) : m_number(number) {}
 
     int Number() const { return m_number; }
-    std::int64_t LengthFrames() const override { return m_length; }
+    std::int64_t LengthFrames() const override { return static_cast<std::int64_t>(audio_track_frames(m_number)); }
     // The page is told where to play from when it starts playing.
     void Seek(std::int64_t) override {}
     void RestartCounting() override {}
@@ -45,7 +46,6 @@ public:
 
 private:
     int m_number;  // the page's number for the decoded track
-    std::int64_t m_length;
 };
 
 class PageOutputDevice final : public OutputDevice {

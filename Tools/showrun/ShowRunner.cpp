@@ -26,13 +26,27 @@ HRESULT ShowRunner::Open(const ShowFiles& files, const ShowOptions& options) {
     ClockUseVirtual(kShowStartClockMs);
     m_clockTaken = true;
 
+    const auto phaseDone = [&options](const std::string& phase) {
+        if (options.onPhaseDone) options.onPhaseDone(phase);
+    };
+    phaseDone("opening the display");
+
+    // LoadBSP, a step at a time.
     m_level = std::make_unique<QX_BSP>();
-    if (!m_level->LoadBSP(files, options.gamma)) return E_FAIL;
+    m_level->BeginLoad(files, options.gamma);
+    StepResult step = StepResult::More();
+    while (step.IsMore()) {
+        const std::string phase = m_level->LoadStageName();
+        step = m_level->LoadStep();
+        phaseDone(phase);
+    }
+    if (!step.IsDone()) return E_FAIL;
     // The render state every drawing class starts from, as the shell sets it after loading.
     hr = init_base_state();
     if (FAILED(hr)) return hr;
     hr = m_level->Init_State_Block(options.mipmapping);
     if (FAILED(hr)) return hr;
+    phaseDone("camera");
     m_level->StartMusic();
     return S_OK;
 }

@@ -3,8 +3,10 @@
 // loaded on a headless device with the virtual clock, and any moment of it is drawn by the
 // level's own per-frame code and read back as an image.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Code/BSP/ShowFiles.h"
 #include "Platform/d3d9/HeadlessDevice.h"
@@ -18,6 +20,10 @@ struct ShowOptions {
     bool mipmapping = true;  // the settings' trilinear filtering
     // The OpenGL the device speaks; unset, the one HAVRENNA_GL asks for.
     std::optional<GlDialect> dialect;
+    // Told as each part of Open ends, for a start-up measure: "opening the display", then the
+    // name of each loading step the level gave (QX_BSP::LoadStageName), the render state set
+    // after the last one counting as part of "camera".
+    std::function<void(const std::string& phase)> onPhaseDone;
 };
 
 class ShowRunner {

@@ -1,17 +1,18 @@
 // The browser version's costs against the native program's, measured in one run on this
 // machine: the frame's cost over stretches of the show at 640x480, timed alike in the page and
 // natively, on the native program's rasterizer and on SwiftShader (frame-bench.mjs), time
-// from page load to the first frame of the show against the native start-up, and what a
-// visitor downloads against the native executable. The machine is shared and noisy: read the
-// ratios first.
+// from page load to the first frame of the show against the native start-up, phase by phase
+// (start-up.mjs), and what a visitor downloads against the native executable. The machine is
+// shared and noisy: read the ratios first.
 import { execFile } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
 
 import { startServer } from '../../Tools/web/serve.mjs';
+import { browserStartUp, nativeStartUp, printStartUpTable } from './start-up.mjs';
 import { launchBrowser, openPage, waitInPage } from '../../tests/web/browser.mjs';
 import { NATIVE_DIR, WEB_DIR } from '../../tests/web/paths.mjs';
 import { frameBench, printFrameBench } from './frame-bench.mjs';
@@ -28,12 +29,14 @@ const mb = (bytes) => bytes / (1024 * 1024);
 async function transferSizes() {
   let raw = 0;
   let gzip = 0;
+  let brotli = 0;  // as sent to a browser that accepts Brotli: the build's .br copies where made
   for (const name of readdirSync(WEB_DIR)) {
     const path = join(WEB_DIR, name);
-    if (!statSync(path).isFile()) continue;
+    if (!statSync(path).isFile() || /\.(br|gz)$/.test(name)) continue;
     const bytes = readFileSync(path);
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 9 }).length;
+    brotli += existsSync(`${path}.br`) ? statSync(`${path}.br`).size : bytes.length;
   }
   const folder = mkdtempSync(join(tmpdir(), 'havrenna-bench-'));
   try {
@@ -43,6 +46,7 @@ async function transferSizes() {
     return {
       raw,
       gzip,
+      brotli,
       built: statSync(join(NATIVE_DIR, 'havrenna')).size,
       native: native.length,
       nativeGzip: gzipSync(native, { level: 9 }).length,
@@ -59,10 +63,8 @@ async function browserRun(browser, url) {
   try {
     await page.goto(url, { timeout: 120_000 });
     await page.waitForSelector('#start', { visible: true, timeout: 120_000 });
-    const formMs = await page.evaluate(() => performance.now());
     await page.select('#resolution', `${SIZE.width}x${SIZE.height}`);
     await page.click('#start');
-    const clickedMs = await page.evaluate(() => performance.now());
     const firstFrameMs = await waitInPage(
       page,
       () => {
@@ -72,20 +74,22 @@ async function browserRun(browser, url) {
       { timeoutMs: 180_000, what: 'the first frame of the show' },
     );
     if (typeof firstFrameMs === 'string') throw new Error(firstFrameMs);
+    const startUp = await browserStartUp(page);
     if (problems.length) console.log(`  page problems: ${problems.join('; ')}`);
-    return { loadMs: formMs + (firstFrameMs - clickedMs), formMs };
+    return { loadMs: startUp.totalMs, formMs: startUp.formMs, startUp };
   } finally {
     await page.close();
   }
 }
 
 async function nativeRun() {
+  const spawnEpochMs = performance.timeOrigin + performance.now();
   const { stdout } = await run(join(NATIVE_DIR, 'bench', 'Tools', 'ShowPace', 'show_pace'), [`${SIZE.width}x${SIZE.height}`, '0', '0'], {
     timeout: 300_000,
     env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
   });
-  const figures = Object.fromEntries(stdout.trim().split('\n').map((line) => line.split(' ')).map(([k, v]) => [k, Number(v)]));
-  return { startupMs: figures.startup_ms };
+  const startUp = nativeStartUp(stdout, spawnEpochMs);
+  return { startupMs: startUp.totalMs, startUp };
 }
 
 function row(what, value, unit, note = '') {
@@ -128,11 +132,13 @@ async function main() {
   row('transfer size / native executable as built', size.raw / size.built, 'x', '(with its debug information)');
   console.log('\nFigures');
   row('page load to first frame of the show', webLoad, 'ms', `(of it, to the form: ${webForm.toFixed(0)} ms)`);
-  row('native start-up to first frame', nativeStart, 'ms');
+  row('native start-up to first frame', nativeStart, 'ms', '(process spawn to first frame)');
   row(`transfer size (${WEB_DIR.split('/').pop()}/, every file)`, mb(size.raw), 'MB');
   row('transfer size gzip-compressed', mb(size.gzip), 'MB');
+  row('transfer size as sent with Brotli (the .br copies)', mb(size.brotli), 'MB');
   row('native executable havrenna, stripped', mb(size.native), 'MB', `(gzip-compressed ${mb(size.nativeGzip).toFixed(2)} MB)`);
   row('native executable havrenna as built', mb(size.built), 'MB');
+  printStartUpTable(web.map((v) => v.startUp), native.map((v) => v.startUp));
 }
 
 main().catch((error) => {

@@ -179,6 +179,66 @@ describe('the live page', () => {
   });
 });
 
+// The show starts on the opening of its track while the rest is decoded: the whole track takes
+// over at the same place, sample for sample, even once the opening has run out. Rendered on
+// an offline audio context, with a signal whose every sample differs, the page's own player
+// is heard against the whole track played straight.
+test('the whole track takes over from its opening at the place the music has reached', async () => {
+  const { page, problems } = await openPage(browser, { width: 800, height: 600 });
+  try {
+    await page.goto(`${server.url}havrenna.html`, { timeout: 60_000 });
+    await page.waitForSelector('#settings', { visible: true, timeout: 60_000 });
+    const CASES = [
+      // opening (s), start of playing (s into the track), when the whole track arrives (s)
+      { openingS: 1.5, fromS: 0, arrivesS: 1.0 },
+      { openingS: 1.5, fromS: 2.25, arrivesS: 0.5 },  // playing from past the opening's end
+      { openingS: 0.5, fromS: 0.1, arrivesS: 1.0 },   // the opening has run out meanwhile
+    ];
+    for (const c of CASES) {
+      const heard = await page.evaluate(async ({ openingS, fromS, arrivesS }) => {
+        const rate = 44100;
+        const audio = Module.havrennaPage.audio;
+        const saved = { context: audio.context, tracks: audio.tracks };
+        const context = new OfflineAudioContext(1, rate * 3, rate);
+        const signal = (i) => Math.sin(i * 0.013) * 0.5 + (i % 1000) / 4000;
+        const buffer = (seconds) => {
+          const b = context.createBuffer(1, Math.round(rate * seconds), rate);
+          const data = b.getChannelData(0);
+          for (let i = 0; i < data.length; ++i) data[i] = signal(i);
+          return b;
+        };
+        const whole = buffer(10);
+        const t = { buffer: buffer(openingS), block: 1, file: null, source: null, startedAt: 0, offset: 0, complete: false, framesEstimate: rate * 11 };
+        try {
+          audio.context = context;
+          audio.tracks = [t];
+          audio.play(0, Math.round(fromS * rate));
+          context.suspend(arrivesS).then(() => {
+            audio.complete(t, whole);
+            context.resume();
+          });
+          const out = (await context.startRendering()).getChannelData(0);
+          // From the hand-over on, every sample is the whole track's at the music's place.
+          const handOver = Math.ceil((arrivesS + 0.1) * rate) + 128;
+          let wrong = 0;
+          for (let i = handOver; i < out.length; ++i) {
+            if (Math.abs(out[i] - signal(i + Math.round(fromS * rate))) > 1e-6) ++wrong;
+          }
+          return { wrong, checked: out.length - handOver, length: audio.lengthFrames(0), complete: t.complete };
+        } finally {
+          audio.context = saved.context;
+          audio.tracks = saved.tracks;
+        }
+      }, c);
+      assert.equal(heard.wrong, 0, `${JSON.stringify(c)}: ${heard.wrong} of ${heard.checked} samples after the hand-over differ`);
+      assert.ok(heard.complete && heard.length === 441000, `${JSON.stringify(c)}: the track's length is the whole track's`);
+    }
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
 // Files named by URL parameters, hosted beside the page: each ends on the failure path with
 // the file named and a reason shown, in the live page and in the still's title.
 describe('damaged and missing files named by the URL', () => {

@@ -5,6 +5,7 @@
 'use strict';
 
 (function () {
+  const scriptStartMs = performance.now();
   const $ = (id) => document.getElementById(id);
   const params = new URLSearchParams(location.search);
   const still = params.has('at');
@@ -15,6 +16,7 @@
   let state = 'loading';
   let lastMessage = '';
   let wantsFullscreen = false;
+  let starting = false;  // between "Start Demo" and the program's start
   let stillTitleSet = false;
 
   // The virtual-key codes of the keys the show and its developer camera read.
@@ -32,6 +34,27 @@
     m = /^F([0-9]{1,2})$/.exec(code);
     if (m && +m[1] >= 1 && +m[1] <= 12) return 0x6f + +m[1];
     return 0;
+  }
+
+  // Where the start-up's time goes, on the page's clock (performance.now(), from the moment
+  // the page was asked for): what the page fetched, compiled and decoded before its form, when
+  // the form was up and when "Start Demo" was pressed, then each of the program's loading
+  // steps, the hold of the finished loading picture and the first frame of the show.
+  const startUp = { phases: [], formMs: null, clickedMs: null };
+  function startUpPhase(name, startMs, endMs = performance.now()) {
+    startUp.phases.push({ name, startMs, endMs });
+  }
+  startUpPhase('page and its script', 0, scriptStartMs);
+  window.havrennaStartUp = () => startUp;
+
+  // The first frame is complete when the GPU has drawn it: a one-pixel read waits for that.
+  function waitForDrawing() {
+    const gl = canvas.getContext('webgl2');
+    if (!gl) return;
+    const bound = gl.getParameter(gl.READ_FRAMEBUFFER_BINDING);
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, null);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, bound);
   }
 
   function showMessage(text) {
@@ -55,9 +78,11 @@
     }
   }
 
+  // The bar shows the share done, or only that something goes on while the total is unknown.
   function setProgress(done, total, what) {
     $('loading').hidden = false;
-    $('progress').value = total > 0 ? done / total : 0;
+    if (total > 0) $('progress').value = Math.min(done / total, 1);
+    else $('progress').removeAttribute('value');
     $('progress-text').textContent = what;
   }
 
@@ -72,18 +97,25 @@
     if (!response.ok) {
       throw new Error('Could not fetch ' + name + ': HTTP ' + response.status + ' ' + response.statusText);
     }
-    const total = +response.headers.get('Content-Length') || 0;
+    // Sent compressed, the length the server gives is not the length of the bytes read.
+    const encoding = response.headers.get('Content-Encoding');
+    const total = encoding && encoding !== 'identity' ? 0 : +response.headers.get('Content-Length') || 0;
     if (!response.body || !onProgress) return new Uint8Array(await response.arrayBuffer());
     const reader = response.body.getReader();
+    // With its length known, the bytes go into their place as they come; else they are joined.
+    let whole = total > 0 ? new Uint8Array(total) : null;
     const parts = [];
     let received = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      parts.push(value);
+      if (whole && received + value.length <= whole.length) whole.set(value, received);
+      else parts.push(value);
       received += value.length;
       onProgress(received, total);
     }
+    if (whole && parts.length === 0) return received === whole.length ? whole : whole.subarray(0, received);
+    if (whole) parts.unshift(whole.subarray(0, received - parts.reduce((n, part) => n + part.length, 0)));
     const bytes = new Uint8Array(received);
     let at = 0;
     for (const part of parts) {
@@ -132,9 +164,15 @@
   }
 
   // ---- Music: the browser decodes the MP3s before the show starts -------------------------
+  // The embedded track is long: its opening is decoded first, so that the show can start on
+  // it, and the whole track takes its place, sample for sample, once the browser has it.
+  const OPENING_BYTES = 1 << 19;  // about 20 s of the track
   const audio = {
     context: null,
-    tracks: [],            // { buffer, block, file, source, startedAt }
+    // { buffer, block, file, source, startedAt, offset, complete, framesEstimate }: `buffer`
+    // is the whole track once `complete`, else its opening; `startedAt` is the context's time
+    // when playing started `offset` seconds into the track.
+    tracks: [],
     failures: new Map(),   // file name -> reason it has no track
     running() { return this.context !== null; },
     find(test) { return this.tracks.findIndex(test); },
@@ -150,21 +188,50 @@
       }
       return index;
     },
-    lengthFrames(track) { return this.tracks[track].buffer.length; },
+    // Before the whole track is decoded its length is estimated from its opening's, generously.
+    lengthFrames(track) {
+      const t = this.tracks[track];
+      return t.complete ? t.buffer.length : t.framesEstimate;
+    },
     play(track, frame) {
       this.stop(track);
       const t = this.tracks[track];
       if (!this.context) return;
-      const source = this.context.createBufferSource();
-      source.buffer = t.buffer;
-      source.connect(this.context.destination);
-      const offset = frame / t.buffer.sampleRate;
-      source.start(0, Math.min(offset, t.buffer.duration));
-      t.source = source;
+      t.offset = frame / t.buffer.sampleRate;
       t.startedAt = this.context.currentTime;
+      t.source = this.startSource(t.buffer, 0, t.offset);
+    },
+    startSource(buffer, when, offset) {
+      const source = this.context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(this.context.destination);
+      source.start(when, Math.min(offset, buffer.duration));
+      return source;
+    },
+    // The whole track replaces its opening; a playing opening hands over to it a moment ahead,
+    // at the same place on the context's clock (past the opening's end, the music goes on from
+    // where it would be).
+    complete(t, buffer) {
+      if (t.source && this.context) {
+        const when = this.context.currentTime + 0.1;
+        const old = t.source;
+        t.source = this.startSource(buffer, when, t.offset + (when - t.startedAt));
+        t.handingOver = old;
+        old.onended = () => {
+          old.disconnect();
+          if (t.handingOver === old) t.handingOver = null;
+        };
+        try { old.stop(when); } catch (e) { /* never started */ }
+      }
+      t.buffer = buffer;
+      t.complete = true;
     },
     stop(track) {
       const t = this.tracks[track];
+      if (t && t.handingOver) {
+        try { t.handingOver.stop(); } catch (e) { /* never started */ }
+        t.handingOver = null;
+      }
       if (t && t.source) {
         try { t.source.stop(); } catch (e) { /* never started */ }
         t.source.disconnect();
@@ -178,24 +245,50 @@
       const latency = this.context.outputLatency || this.context.baseLatency || 0;
       return Math.max(this.context.currentTime - t.startedAt - latency, 0);
     },
+    // The decoder takes the bytes' buffer over: `bytes` must be a copy of its own.
     async decode(bytes) {
       const decoder = new OfflineAudioContext(2, 1, 44100);
-      return decoder.decodeAudioData(bytes.slice().buffer);
+      const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+      return decoder.decodeAudioData(whole ? bytes.buffer : bytes.slice().buffer);
     },
   };
 
-  async function decodeTracks() {
-    if (typeof OfflineAudioContext === 'undefined') return;
+  // The embedded track's decoding: `playable` once the show can start on it (or it failed),
+  // `whole` once the whole track is decoded (or that failed).
+  function decodeEmbedded(block, length) {
+    const t = { buffer: null, block, file: null, source: null, startedAt: 0, offset: 0, complete: false, framesEstimate: 0 };
+    const listed = () => audio.tracks.includes(t);
+    const list = () => { if (!listed()) audio.tracks.push(t); };
+    const bytes = Module.HEAPU8.slice(block, block + length);
+    const opening = length > 2 * OPENING_BYTES
+      ? audio.decode(bytes.slice(0, OPENING_BYTES)).then((buffer) => {
+        if (t.complete) return;
+        t.buffer = buffer;
+        t.framesEstimate = Math.ceil((buffer.length * length * 1.1) / OPENING_BYTES);
+        list();
+      }, () => { /* the whole track decides */ })
+      : Promise.resolve();
+    // The whole track after its opening, which then has the decoder to itself.
+    const whole = opening.then(() => audio.decode(bytes)).then((buffer) => {
+      audio.complete(t, buffer);
+      list();
+    }, (e) => console.warn('The embedded track could not be decoded:', e));
+    return { playable: opening.then(() => (listed() ? undefined : whole)), whole };
+  }
+
+  function decodeTracks() {
+    if (typeof OfflineAudioContext === 'undefined') return { playable: Promise.resolve(), whole: Promise.resolve() };
     const size = Module._malloc(4);
     const block = Module.ccall('havrenna_store_item', 'number', ['number', 'string', 'number', 'string', 'number'],
                                [0, 'MP3', 0, 'ZELTIN.MP3', size]);
     const length = Module.HEAP32[size >> 2];
     Module._free(size);
     const jobs = [];
+    const wholes = [];
     if (block) {
-      const bytes = Module.HEAPU8.slice(block, block + length);
-      jobs.push(audio.decode(bytes).then((buffer) => { audio.tracks.push({ buffer, block, file: null }); },
-                                         (e) => console.warn('The embedded track could not be decoded:', e)));
+      const embedded = decodeEmbedded(block, length);
+      jobs.push(embedded.playable);
+      wholes.push(embedded.whole);
     }
     const music = params.get('m');
     if (music !== null) {
@@ -203,14 +296,16 @@
       try { bytes = Module.FS.readFile(music); } catch (e) { /* its fetch failed: it is missing */ }
       if (bytes) {
         jobs.push(audio.decode(bytes).then(
-          (buffer) => { audio.tracks.push({ buffer, block: 0, file: music }); },
+          (buffer) => { audio.tracks.push({ buffer, block: 0, file: music, source: null, startedAt: 0, offset: 0, complete: true }); },
           (e) => { audio.failures.set(music, 'the browser cannot decode it as MP3 (' + (e && e.message || e) + ')'); }));
       }
     }
-    await Promise.all(jobs);
+    return { playable: Promise.all(jobs), whole: Promise.all([...jobs, ...wholes]) };
   }
 
   // ---- What the program asks of the page (Platform/web/WebPage.cpp) ----------------------
+  const loadingChannel = new MessageChannel();
+  loadingChannel.port1.onmessage = () => Module._havrenna_continue_loading();
   const page = {
     pointerX: 0,
     pointerY: 0,
@@ -242,6 +337,16 @@
       $('ended-text').textContent = status === 0 ? 'The show has ended.' : 'The show stopped.';
       $('ended').hidden = false;
     },
+    // The program's loading goes on in a task of its own (a message to this page), which lets
+    // the browser draw between its slices without waiting for a frame after each.
+    continueSoon() { loadingChannel.port2.postMessage(null); },
+    startUpPhase(name, startMs, endMs) {
+      if (name === 'first frame') {
+        waitForDrawing();
+        endMs = performance.now();
+      }
+      startUpPhase(name, startMs, endMs);
+    },
     stillDrawn(ok, reason) {
       if (ok) {
         state = 'ended';
@@ -253,8 +358,9 @@
     },
   };
 
-  // The program may not exist yet (or ever, in a browser without WebGL 2): its clocks read 0.
-  const programCall = (name) => (typeof Module !== 'undefined' && Module[name] ? Module[name]() : 0);
+  // The program may not have started yet (or ever, in a browser without WebGL 2): its clocks read 0.
+  let programStarted = false;
+  const programCall = (name) => (programStarted && Module[name] ? Module[name]() : 0);
   window.havrennaStatus = () => ({
     state,
     showTimeMs: programCall('_havrenna_show_ms'),
@@ -272,7 +378,9 @@
     Module._havrenna_form_button(button);
   }
 
-  function startAudio() {
+  // Making the audio context takes a while: the page makes it as it loads (the browser makes
+  // it suspended until the visitor's click), and the click lets it run.
+  function makeAudioContext() {
     if (audio.context) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
@@ -281,6 +389,10 @@
     } catch (e) {
       try { audio.context = new Context(); } catch (e2) { audio.context = null; }
     }
+  }
+
+  function startAudio() {
+    makeAudioContext();
     audio.context?.resume().catch(() => {});
   }
 
@@ -294,8 +406,10 @@
     Module._havrenna_canvas_options(document.querySelector('[data-control="1008"]').checked ? 1 : 0, 0);
     state = 'loading';
     let status;
+    const openedMs = performance.now();
     try {
       status = Module.ccall('havrenna_run', 'number', ['string'], [programArguments()]);
+      startUpPhase('opening the display', openedMs);
     } catch (e) {
       // "Exit" ends the program as natively: its exit unwinds to here.
       if (e && e.name === 'ExitStatus') {
@@ -315,16 +429,34 @@
     }
   }
 
-  function onStart(button) {
+  async function onStart(button) {
+    if (starting) return;
+    starting = true;
+    startUp.clickedMs = performance.now();
+    startUp.phases = startUp.phases.filter((p) => p.startMs < startUp.formMs);  // a show played again
+    // What needs the click itself comes first: sound, and full screen.
     startAudio();
+    startUpPhase('starting the sound', startUp.clickedMs);
     wantsFullscreen = button === 1000 && !$('windowed').checked;
     if (wantsFullscreen) stage.requestFullscreen?.().catch(() => { wantsFullscreen = false; });
+    $('settings').hidden = true;
+    $('ended').hidden = true;
+    state = 'loading';
+    // "Exit" needs no music.
+    if (!musicReady && button !== 1001) {
+      const waitMs = performance.now();
+      setProgress(0, 0, 'Decoding the music');
+      await musicDecoded;
+      startUpPhase('waiting for the music', waitMs);
+      $('loading').hidden = true;
+    }
+    starting = false;
     run(button);
   }
 
   function keyHandler(down) {
     return (event) => {
-      if (state !== 'playing' && state !== 'loading') return;
+      if ((state !== 'playing' && state !== 'loading') || starting) return;
       const key = virtualKey(event.code);
       if (!key || !Module._havrenna_key) return;
       event.preventDefault();
@@ -364,24 +496,45 @@
     $('picture').src = URL.createObjectURL(blob);
   }
 
-  async function loadEverything() {
-    if (!document.createElement('canvas').getContext('webgl2')) {
-      throw new Error('This show needs WebGL 2, which this browser does not offer (or has turned off).');
+  // The program compiled as it downloads (the browser does so for a file sent as
+  // application/wasm); a host that sends another type gets it compiled once it is in.
+  async function compileProgram() {
+    const name = 'havrenna.wasm';
+    const startMs = performance.now();
+    const downloaded = () => {
+      const timing = performance.getEntriesByName(new URL(name, location.href).href)[0];
+      startUpPhase('program download', startMs, timing ? timing.responseEnd : performance.now());
+    };
+    let program;
+    try {
+      const response = await fetch(name);
+      if (!response.ok) {
+        throw new Error('Could not fetch ' + name + ': HTTP ' + response.status + ' ' + response.statusText);
+      }
+      if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+        program = await WebAssembly.compileStreaming(response);
+        downloaded();
+      } else {
+        const bytes = await response.arrayBuffer();
+        downloaded();
+        program = await WebAssembly.compile(bytes);
+      }
+    } catch (error) {
+      throw new Error(error.message.startsWith('Could not fetch') ? error.message : 'Could not compile ' + name + ': ' + error.message);
     }
+    startUpPhase('program compile', startMs);
+    return program;
+  }
+
+  async function loadEverything() {
     const at = still ? Number(params.get('at')) : 0;
     if (still && !(at >= 0 && at <= 100000)) throw new Error('at= wants a time in seconds');
     const size = still ? stillSize() : null;
     if (still && !size) throw new Error('size= wants WIDTHxHEIGHT, each from 1 to 8192');
 
-    // The program and the store, with one progress bar over both.
-    const totals = { program: 0, data: 0 };
-    const received = { program: 0, data: 0 };
-    const progress = (which) => (done, total) => {
-      received[which] = done;
-      totals[which] = total;
-      setProgress(received.program + received.data, totals.program + totals.data,
-                  'Loading ' + Math.round((received.program + received.data) / 1048576) + ' MB');
-    };
+    // Everything is asked for at once: the program compiles while the store comes in.
+    const program = compileProgram();
+    const progress = (done, total) => setProgress(done, total, 'Loading ' + Math.round(done / 1048576) + ' MB');
     const ready = new Promise((resolve, reject) => {
       window.Module = {
         canvas,
@@ -397,14 +550,22 @@
         onRuntimeInitialized: resolve,
         onAbort: (what) => reject(new Error('The program stopped: ' + what)),
         instantiateWasm(imports, receive) {
-          fetchBytes('havrenna.wasm', progress('program'))
-            .then((bytes) => WebAssembly.instantiate(bytes, imports))
-            .then((result) => receive(result.instance), reject);
+          program
+            .then((compiled) => WebAssembly.instantiate(compiled, imports))
+            .then((instance) => {
+              runtimeMs = performance.now();
+              receive(instance);
+            }, reject);
           return {};
         },
       };
     });
-    const data = fetchBytes('havrenna.data', progress('data'));
+    let runtimeMs = 0;
+    const dataMs = performance.now();
+    const data = fetchBytes('havrenna.data', progress).then((bytes) => {
+      startUpPhase('store download', dataMs);
+      return bytes;
+    });
     const files = namedFiles().map(({ name }) => {
       if (!besidePage(name)) {
         return Promise.resolve({ name, error: 'Could not fetch ' + name + ': only files beside the page can be named' });
@@ -414,12 +575,40 @@
     const script = document.createElement('script');
     script.src = 'havrenna.js';
     script.onerror = () => { fail('Could not fetch havrenna.js'); };
+    const scriptMs = performance.now();
+    script.onload = () => startUpPhase('program script', scriptMs);
     document.body.appendChild(script);
 
-    const [store] = await Promise.all([data, ready]);
+    // Should the page stop before it waits for them, their failures are not the page's problem.
+    for (const promise of [program, ready, data]) promise.catch(() => {});
+
+    // Making a first WebGL 2 context takes a while; the downloads go on meanwhile. The trial
+    // context is let go at once: the program makes its own on the page's canvas.
+    const checkMs = performance.now();
+    const trial = document.createElement('canvas').getContext('webgl2');
+    if (!trial) {
+      throw new Error('This show needs WebGL 2, which this browser does not offer (or has turned off).');
+    }
+    trial.getExtension('WEBGL_lose_context')?.loseContext();
+    startUpPhase('WebGL 2 check', checkMs);
+    if (!still) {
+      const audioMs = performance.now();
+      makeAudioContext();
+      startUpPhase('audio context', audioMs);
+    }
+
+    let [store] = await Promise.all([data, ready.then(() => {
+      programStarted = true;
+      startUpPhase('program start', runtimeMs);
+    })]);
+    const storeMs = performance.now();
     const blob = Module._malloc(store.length);
+    if (!blob) throw new Error('havrenna.data does not fit into the memory the browser gives the program');
     Module.HEAPU8.set(store, blob);
-    if (!Module._havrenna_use_store(blob, store.length)) throw new Error('havrenna.data is damaged');
+    const storeLength = store.length;
+    store = null;  // the program's copy is the one kept
+    if (!Module._havrenna_use_store(blob, storeLength)) throw new Error('havrenna.data is damaged');
+    startUpPhase('store into memory', storeMs);
 
     // A file that could not be fetched is left out: the program then finds it missing and
     // says so on its own failure path, as it does natively.
@@ -431,11 +620,23 @@
         writeFile(file.name, file.bytes);
       }
     }
-    setProgress(1, 1, 'Decoding the music');
-    await decodeTracks();
+    // The browser decodes the music on a thread of its own while the form is open; the show
+    // (and a still) waits for it.
+    // A still waits for the whole track: it may be of any moment of the show.
+    const decodeMs = performance.now();
+    const decoding = decodeTracks();
+    decoding.whole.then(() => startUpPhase('music decode, the whole track', decodeMs));
+    musicDecoded = (still ? decoding.whole : decoding.playable).then(() => {
+      musicReady = true;
+      startUpPhase('music decode', decodeMs);
+    });
+    if (still) await musicDecoded;
     $('loading').hidden = true;
     return { at, size };
   }
+
+  let musicDecoded = Promise.resolve();
+  let musicReady = false;
 
   async function main() {
     if (still) document.body.classList.add('still');
@@ -457,9 +658,12 @@
       if (status !== -1) page.showEnded(status);
       return;
     }
+    const formMs = performance.now();
     showPicture();
     state = 'form';
     $('settings').hidden = false;
+    startUp.formMs = performance.now();
+    startUpPhase('form', formMs, startUp.formMs);
     $('start').addEventListener('click', () => onStart(1000));
     $('exit').addEventListener('click', () => onStart(1001));
     $('again').addEventListener('click', () => onStart(1000));

@@ -4,12 +4,17 @@
 // The frames are the moments FROM + i/30 s; the second before FROM is drawn first, untimed.
 // A frame is timed from the start of its step (the level's frame and Present) until its
 // drawing is done (one pixel read back), as the browser page times its own.
-// Prints lines of "name value": startup_ms (opening the show and drawing its first frame),
-// frame_ms and frame_p90_ms (the median and 90th percentile of the timed frames) and frames.
+// Prints lines of "name value": main_epoch_ms (the wall clock as main began, in milliseconds
+// since 1970, for a caller that timed the process's start), startup_ms (opening the show and
+// drawing its first frame), frame_ms and frame_p90_ms (the median and 90th percentile of the
+// timed frames), frames, and one "phase <ms> <name>" line per part of the start-up, in order:
+// opening the display, each loading step, the first frame.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Tools/showrun/ShowRunner.h"
@@ -32,6 +37,8 @@ double Percentile(const std::vector<double>& sorted, double share) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double mainEpochMs =
+        std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
     ShowOptions options;
     float from = 0.0f;
     float to = 0.0f;
@@ -45,11 +52,18 @@ int main(int argc, char** argv) {
 
     ShowRunner show;
     ArgbImage image;
+    std::vector<std::pair<std::string, double>> phases;
     const auto start = Clock::now();
+    auto phaseStart = start;
+    options.onPhaseDone = [&](const std::string& phase) {
+        phases.emplace_back(phase, MsSince(phaseStart));
+        phaseStart = Clock::now();
+    };
     if (FAILED(show.Open(ShowFiles{}, options)) || FAILED(show.RenderFrame(from, &image))) {
         std::fprintf(stderr, "show_pace: the show did not load\n");
         return 1;
     }
+    phases.emplace_back("first frame", MsSince(phaseStart));
     const double startupMs = MsSince(start);
 
     constexpr int kWarmupFrames = 30;
@@ -63,9 +77,11 @@ int main(int argc, char** argv) {
         if (i >= 1) frames.push_back(MsSince(frameStart));
     }
     std::sort(frames.begin(), frames.end());
+    std::printf("main_epoch_ms %.3f\n", mainEpochMs);
     std::printf("startup_ms %.2f\n", startupMs);
     std::printf("frame_ms %.2f\n", Percentile(frames, 0.5));
     std::printf("frame_p90_ms %.2f\n", Percentile(frames, 0.9));
     std::printf("frames %zu\n", frames.size());
+    for (const auto& [name, ms] : phases) std::printf("phase %.3f %s\n", ms, name.c_str());
     return 0;
 }

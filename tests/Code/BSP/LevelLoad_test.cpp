@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/BSP/EffectList.h"
 #include "Code/BSP/LevelPlatform.h"
 #include "Code/BSP/qxLoaderBar.h"
 #include "Code/BSP/qx_Bsp.h"
@@ -125,18 +126,22 @@ protected:
     }
 
     // Runs the load a step at a time, as the browser does between its frames; the bar's
-    // progress after each step, and how the last step ended.
+    // progress after each step, and how the last step ended. Each step's name, as the level
+    // gave it before the step, goes to m_stages.
     StepState LoadInSteps(Files files, qxLoaderBar& bar, std::vector<float>& progress) {
         files.music.clear();
         m_level->BeginLoad(Named(files), 1.0f);
         StepResult step = StepResult::More();
+        m_stages.clear();
         for (int i = 0; i < 1000 && step.IsMore(); ++i) {
+            m_stages.push_back(m_level->LoadStageName());
             step = m_level->LoadStep();
             progress.push_back(bar.progress);
         }
         return step.state;
     }
 
+    std::vector<std::string> m_stages;
     TempDir m_dir{true};
     IDirect3DDevice9* m_device = nullptr;
     IDirect3DDevice9* m_previous = nullptr;
@@ -211,6 +216,20 @@ TEST_F(LevelOnDevice, LoadingInStepsMovesTheBarOneStepAtMostEachTime) {
     EXPECT_GE(moves, 4) << "music, level, surfaces and camera each move the bar";
     EXPECT_GT(progress.size(), static_cast<std::size_t>(moves)) << "some steps only prepare";
     EXPECT_EQ(m_level->m_nLightmaps, 2);
+    // The steps by name, as a start-up measure groups them: every exhibit has a step of its own.
+    std::vector<std::string> grouped;
+    for (const std::string& stage : m_stages) {
+        const std::string name = stage.rfind("exhibit: effect_", 0) == 0 ? "exhibit" : stage;
+        if (grouped.empty() || grouped.back() != name) grouped.push_back(name);
+    }
+    EXPECT_EQ(grouped, (std::vector<std::string>{"music", "level file", "geometry", "exhibit",
+                                                 "butterfly, cube and level textures",
+                                                 "lightmaps, tree and buffers", "camera"}));
+    EXPECT_EQ(std::count_if(m_stages.begin(), m_stages.end(),
+                            [](const std::string& s) { return s.rfind("exhibit: ", 0) == 0; }),
+              std::count_if(g_effectList, g_effectList + kEffectListSize,
+                            [](const EffectListEntry& e) { return e.create != nullptr; }));
+    EXPECT_EQ(m_level->LoadStageName(), "") << "outside a load";
     EXPECT_EQ(m_level->LoadStep().state, StepState::Failed) << "nothing is left to load";
 
     progress.clear();

@@ -116,7 +116,9 @@ TEST_F(EffectMgrTest, EveryEffectFailingLeavesNothingToBind) {
 }
 
 // In steps, as the level's load runs it: each step tries one effect and moves the bar once;
-// the step that finds none left is Done and shows the box, once.
+// the step that finds none left is Done and shows the box, once. Before each step the manager
+// names the effect it tries next (a start-up measure times the steps by it), the failed one
+// included and nothing once none is left.
 TEST_F(EffectMgrTest, InitInStepsTriesOneEffectPerStepAndReportsAtTheEnd) {
     g_failing = {"effect_d"};
     CEffectMgr manager;
@@ -125,9 +127,12 @@ TEST_F(EffectMgrTest, InitInStepsTriesOneEffectPerStepAndReportsAtTheEnd) {
     manager.UseEffectList(kList, kListSize);
     manager.BeginInit();
     std::vector<float> progress;
+    std::vector<std::string> named;
     ::testing::internal::CaptureStderr();
     StepResult step = StepResult::More();
     for (int i = 0; i < 100 && step.IsMore(); ++i) {
+        const char* next = manager.NextInitName();
+        named.push_back(next ? next : "(none)");
         step = manager.InitStep();
         progress.push_back(bar.progress);
     }
@@ -140,6 +145,8 @@ TEST_F(EffectMgrTest, InitInStepsTriesOneEffectPerStepAndReportsAtTheEnd) {
     EXPECT_FLOAT_EQ(progress.back(), progress[kBuilt - 1]) << "the report does not move the bar";
     EXPECT_EQ(manager.m_nEffects, kBuilt - 1);
     EXPECT_EQ(Count(boxes, "One ore more effect(s) has failed to initialize"), 1);
+    EXPECT_EQ(named, (std::vector<std::string>{"effect_a", "effect_b", "effect_c", "effect_d", "effect_e",
+                                               "effect_fire", "effect_sinfire", "(none)"}));
 }
 
 TEST_F(EffectMgrTest, AllStartingShowsNoBox) {
