@@ -11,11 +11,12 @@ DESTDIR    ?=
 WEB        ?= build-web
 WEB_WORK   ?= build-wasm
 WEB_PORT   ?= 8080
+WINDOWS    ?= build-windows
 # Debian's Emscripten finds its JavaScript modules here.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web install package clean
-.PHONY: web-run web-test web-bench
+.PHONY: web-run web-test web-bench windows windows-package
 
 all: build
 
@@ -98,5 +99,24 @@ web-bench: build web
 	@scripts/install-deps --web-test
 	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/web-bench.mjs
 
+# The Windows version in $(WINDOWS): havrenna.exe and havrenna-capture.exe, cross-compiled
+# with MinGW-w64 and linked statically; the libraries they decode with come from Debian's
+# sources (scripts/windows-deps, into $(WINDOWS)/deps). The native build comes first: its
+# generators make the data, which the programs carry as resources.
+windows: build
+	@scripts/install-deps --windows
+	@JOBS=$(JOBS) scripts/windows-deps $(WINDOWS)/deps
+	cmake -S . -B $(WINDOWS)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/MinGW-w64.cmake) \
+	  -DHAVRENNA_WINDOWS_DEPS=$(abspath $(WINDOWS))/deps/prefix \
+	  -DHAVRENNA_NATIVE_BUILD=$(abspath $(BUILD)) \
+	  -DHAVRENNA_WINDOWS_OUTPUT=$(abspath $(WINDOWS)) $(CMAKE_ARGS)
+	cmake --build $(WINDOWS)/cmake -j $(JOBS)
+
+# The Windows version as one download: $(WINDOWS)/havrenna-<version>-win64.zip with both
+# programs, a plain-text readme and the copyright file.
+windows-package: windows
+	cmake --build $(WINDOWS)/cmake --target windows_package
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test $(WINDOWS)
