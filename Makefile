@@ -11,14 +11,14 @@ DESTDIR    ?=
 WEB        ?= build-web
 WEB_WORK   ?= build-wasm
 WEB_PORT   ?= 8080
+WINDOWS    ?= build-windows
 WINDOWS_TEST_OUT ?= build-windows-test
 WINDOWS_TIMES    ?= build-windows-times
 # Debian's Emscripten finds its JavaScript modules here.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web install package clean
-.PHONY: web-run web-test web-bench
-.PHONY: windows-test windows-bench
+.PHONY: web-run web-test web-bench windows windows-package windows-test windows-bench
 
 all: build
 
@@ -101,6 +101,25 @@ web-bench: build web
 	@scripts/install-deps --web-test
 	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/web-bench.mjs
 
+# The Windows version in $(WINDOWS): havrenna.exe and havrenna-capture.exe, cross-compiled
+# with MinGW-w64 and linked statically; the libraries they decode with come from Debian's
+# sources (scripts/windows-deps, into $(WINDOWS)/deps). The native build comes first: its
+# generators make the data, which the programs carry as resources.
+windows: build
+	@scripts/install-deps --windows
+	@JOBS=$(JOBS) scripts/windows-deps $(WINDOWS)/deps
+	cmake -S . -B $(WINDOWS)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/MinGW-w64.cmake) \
+	  -DHAVRENNA_WINDOWS_DEPS=$(abspath $(WINDOWS))/deps/prefix \
+	  -DHAVRENNA_NATIVE_BUILD=$(abspath $(BUILD)) \
+	  -DHAVRENNA_WINDOWS_OUTPUT=$(abspath $(WINDOWS)) $(CMAKE_ARGS)
+	cmake --build $(WINDOWS)/cmake -j $(JOBS)
+
+# The Windows version as one download: $(WINDOWS)/havrenna-<version>-win64.zip with both
+# programs, a plain-text readme and the copyright file.
+windows-package: windows
+	cmake --build $(WINDOWS)/cmake --target windows_package
+
 # The Windows executables under Wine and a virtual X display against the native program: the
 # command line, stills on the real Direct3D 9, the demo from its dialog to Escape with its sound
 # recorded, a damaged level's box. Pictures that differ go to $(WINDOWS_TEST_OUT)/; the run's
@@ -122,4 +141,4 @@ windows-bench: build windows
 	BUILD=$(abspath $(BUILD)) WINDOWS_BUILD=$(abspath $(WINDOWS)) node bench/windows/windows-bench.mjs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test $(WINDOWS_TEST_OUT) $(WINDOWS_TIMES) build-windows-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test $(WINDOWS) $(WINDOWS_TEST_OUT) $(WINDOWS_TIMES) build-windows-bench

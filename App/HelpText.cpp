@@ -1,6 +1,8 @@
 #include "App/HelpText.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Code/BSP/d3d_main.h"
@@ -18,10 +20,19 @@ constexpr const char* kSwitches =
     "  -h, --help  show this help and exit\n"
     "  --version   show the program's name and version and exit\n";
 
-const char* ProgramName(const char* argv0) {
+// The name the program was started by, without its folder (either slash, for Windows' paths)
+// and without Windows' ".exe", so the usage reads the same on every system.
+std::string ProgramName(const char* argv0) {
     if (!argv0 || !*argv0) return "havrenna";
-    const char* slash = std::strrchr(argv0, '/');
-    return slash ? slash + 1 : argv0;
+    std::string_view name(argv0);
+    const std::size_t folder = name.find_last_of("/\\");
+    if (folder != std::string_view::npos) name.remove_prefix(folder + 1);
+    if (name.size() > 4) {
+        std::string ending(name.substr(name.size() - 4));
+        for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ending == ".exe") name.remove_suffix(4);
+    }
+    return name.empty() ? std::string("havrenna") : std::string(name);
 }
 
 void PrintHelp(const char* program, std::FILE* out) {
@@ -45,11 +56,11 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv, std::FILE* out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            PrintHelp(ProgramName(argv[0]), out);
+            PrintHelp(ProgramName(argv[0]).c_str(), out);
             return 0;
         }
         if (arg == "--version") {
-            std::fprintf(out, "%s %s\n", ProgramName(argv[0]), HAVRENNA_VERSION);
+            std::fprintf(out, "%s %s\n", ProgramName(argv[0]).c_str(), HAVRENNA_VERSION);
             return 0;
         }
     }

@@ -4,5 +4,7 @@
 
 #include <cstdarg>
 
+#include "Platform/common/PrintfFormat.h"
+
 // Formats the message, logs it and keeps it; returns -1 for the caller to pass on.
-int QXPE_Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int QXPE_Fail(const char* format, ...) PRINTF_FORMAT(1, 2);

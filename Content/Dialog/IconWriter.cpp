@@ -88,3 +88,26 @@ IconBytes WriteIconGroup(const std::vector<IconGroupEntry>& entries) {
     }
     return out;
 }
+
+IconBytes WriteIconFile(const std::vector<IconBytes>& images, const std::vector<int>& sides) {
+    IconBytes out;
+    if (images.size() != sides.size()) return out;
+    // The directory is the group's layout with a file offset in place of each resource id.
+    U16(out, 0);
+    U16(out, 1);
+    U16(out, static_cast<unsigned>(images.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        U8(out, sides[i] >= 256 ? 0 : unsigned(sides[i]));
+        U8(out, sides[i] >= 256 ? 0 : unsigned(sides[i]));
+        U8(out, 16);
+        U8(out, 0);
+        U16(out, 1);
+        U16(out, 4);
+        U32(out, static_cast<std::uint32_t>(images[i].size()));
+        U32(out, offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const IconBytes& image : images) out.insert(out.end(), image.begin(), image.end());
+    return out;
+}

@@ -20,3 +20,7 @@ struct IconGroupEntry {
     std::uint16_t id;
 };
 IconBytes WriteIconGroup(const std::vector<IconGroupEntry>& entries);
+
+// An .ico file of the images (each as WriteIconImage wrote it, `sides[i]` pixels square), for
+// a resource compiler to make the program's icon of.
+IconBytes WriteIconFile(const std::vector<IconBytes>& images, const std::vector<int>& sides);

@@ -1,13 +1,15 @@
 // Writes the settings dialog's template, its picture and the program's icons into a folder:
 //   make_dialog <out dir>
 // dialog135.bin, picture137.jpg, icon1.bin (16x16), icon2.bin (32x32), icon3.bin (32x32),
-// group101.bin (icons 1 and 2), group134.bin (icon 3).
+// group101.bin (icons 1 and 2), group134.bin (icon 3); and for a Windows build's resource
+// compiler the same dialog and icons as it takes them: dialog135.rc, icon101.ico, icon134.ico.
 
 #include <cstdio>
 #include <string>
 
 #include "Content/Art/Encode.h"
 #include "Content/Dialog/DialogArt.h"
+#include "Content/Dialog/DialogScriptWriter.h"
 #include "Content/Dialog/DialogTemplateWriter.h"
 #include "Content/Dialog/IconWriter.h"
 #include "Content/Dialog/LoaderDialog.h"
@@ -28,6 +30,10 @@ bool Write(const std::string& path, const art::Bytes& bytes) {
     return true;
 }
 
+bool Write(const std::string& path, const std::string& text) {
+    return Write(path, art::Bytes(text.begin(), text.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +52,9 @@ int main(int argc, char** argv) {
         Write(dir + "/icon3.bin", icon32) &&
         Write(dir + "/group101.bin", WriteIconGroup({{16, std::uint32_t(icon16.size()), 1},
                                                      {32, std::uint32_t(icon32.size()), 2}})) &&
-        Write(dir + "/group134.bin", WriteIconGroup({{32, std::uint32_t(icon32.size()), 3}}));
+        Write(dir + "/group134.bin", WriteIconGroup({{32, std::uint32_t(icon32.size()), 3}})) &&
+        Write(dir + "/dialog135.rc", WriteDialogScript(LoaderDialogTemplate(), 135)) &&
+        Write(dir + "/icon101.ico", WriteIconFile({icon16, icon32}, {16, 32})) &&
+        Write(dir + "/icon134.ico", WriteIconFile({icon32}, {32}));
     return ok ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "Tools/capture/VideoPipe.h"
+
 std::string CaptureUsage(std::string_view program) {
     const std::string name(program);
     const std::string pad(name.size(), ' ');
@@ -26,7 +28,7 @@ std::string CaptureHelp(std::string_view program) {
            "  --to SECONDS      end a run of frames here (default 320)\n"
            "  --fps N           frames a second of a run, 1 to 240 (default 30)\n"
            "  --frames DIR      write a run as numbered PNG files frame_000000.png, ... into DIR\n"
-           "  --video FILE      write a run as a video with the music (needs ffmpeg)\n"
+           "  --video FILE      write a run as a video with the music (" + std::string(VideoPipe::Needs()) + ")\n"
            "  --size WxH        the frame size, 16x16 to 7680x4320 (default 640x480)\n"
            "  --effect NAME     show one exhibit alone by its name (effect_copper), a particle program of\n"
            "                    the program's own (EFFECT1.BIN to EFFECT6.BIN), or list the names with \"list\"\n"

@@ -13,6 +13,8 @@ extern char** environ;
 
 VideoPipe::~VideoPipe() { Close(); }
 
+const char* VideoPipe::Needs() { return "needs ffmpeg"; }
+
 bool VideoPipe::Open(const std::string& path, unsigned width, unsigned height, unsigned fps,
                      const std::string& audio, float audioOffset, std::string& error) {
     int fds[2];

@@ -20,6 +20,8 @@ public:
     bool Open(const std::string& path, unsigned width, unsigned height, unsigned fps, const std::string& audio,
               float audioOffset, std::string& error);
     bool Write(const ArgbImage& frame);
+    // What writing a video needs here, for the help: ffmpeg, or that this build writes none.
+    static const char* Needs();
     // Ends the stream and waits for ffmpeg; true when it finished well.
     bool Close();
 
