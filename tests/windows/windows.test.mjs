@@ -227,12 +227,13 @@ describe('the demo as a person runs it', () => {
 });
 
 describe('a damaged level given with -b', () => {
-  test('its box names the file and the reason, and the program ends with status 1', async () => {
+  test('its box, the reason line naming the file as natively, and status 1', async () => {
     const work = join(OUT_DIR, 'damaged');
     mkdirSync(work, { recursive: true });
     const name = 'truncated.bsp';
     writeFileSync(join(work, name), readFileSync(join(NATIVE_DIR, 'data', 'redesign_v3.bsp')).subarray(0, 4096));
-    // The native program's one line on standard error for the same file: name and reason.
+    // The native program on the same file: the reason line (file and why) and the box, whose
+    // caption and text it prints on standard error where no display shows it.
     const native = await run(join(NATIVE_DIR, 'capture'), ['--at', '1', '--size', '64x48', '--png', join(work, 'native.png'), `-b${name}`], {
       env: NATIVE_ENV,
       cwd: work,
@@ -250,8 +251,10 @@ describe('a damaged level given with -b', () => {
     const box = await waitForErrorBox(program);
     const result = await answerBoxes(program);
     assert.ok(box, `no box appeared; the program ended with ${result.status}: ${result.stderr}`);
-    console.log(`damaged level: box "${box.text.replaceAll('\n', ' / ')}"`);
-    assert.ok(crlf(box.text).includes(reason), `the box does not say "${reason}": "${box.text}"`);
+    console.log(`damaged level: box "${box.text.replaceAll('\n', ' / ')}"; standard error: ${JSON.stringify(crlf(result.stderr))}`);
+    assert.match(box.text, /^Failure to load the BSP Data\./);
+    assert.ok(native.stderr.includes(`[Error] ${crlf(box.text).trim()}`), `the native program's box says otherwise:\n${native.stderr}`);
+    assert.ok(crlf(result.stderr).split('\n').includes(reason), `the program did not say "${reason}":\n${result.stderr}`);
     assert.equal(result.status, 1);
   });
 });
