@@ -135,7 +135,7 @@ windows-test: build windows
 	exit $$status
 
 # Frame time of the Windows program under Wine against the native program, the executables'
-# sizes, and how long `make windows` and `make windows-test` last took here.
+# sizes, and how long `make windows-test` last took here.
 windows-bench: build windows
 	@scripts/install-deps --windows-test
 	BUILD=$(abspath $(BUILD)) WINDOWS_BUILD=$(abspath $(WINDOWS)) node bench/windows/windows-bench.mjs

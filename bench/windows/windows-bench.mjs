@@ -1,8 +1,8 @@
 // The Windows program's costs against the native program's, measured in one run on this
 // machine: its frame time under Wine (wined3d on Mesa's llvmpipe, in a 640x480 window on a
 // virtual X display) against the native headless frame over the same stretch of the show, the
-// executable's size against the native one, and how long the Windows build and its tests took
-// here. The machine is shared and noisy: read the ratios first.
+// executable's size against the native one, and how long the Windows tests last took here.
+// The machine is shared and noisy: read the ratios first.
 import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -34,7 +34,7 @@ async function windowsRun(session, work) {
     const dialog = await waitForWindow(session, '^Havrenna Inivtation Demo$', { whileRunning: program.child });
     if (!dialog) throw new Error(`the dialog never appeared: ${program.output().stderr}`);
     await typeKeys(session, dialog, START_WINDOWED);
-    const show = await waitForWindow(session, '^Havrenna Invitation Demo.*FPS', { timeoutMs: 300_000, whileRunning: program.child });
+    const show = await waitForWindow(session, '^FPS: [0-9]+ Time: ', { timeoutMs: 300_000, whileRunning: program.child });
     if (!show) throw new Error(`the show never started: ${program.output().stderr}`);
     const seconds = [];
     // The first status line counts the frames of a second that began before the show did.
@@ -83,7 +83,7 @@ async function sizes() {
   }
 }
 
-// How long a make target took when it last ran to its end here, as the Makefile records it.
+// How long a make target took when it last passed here, as the Makefile records it.
 function recordedSeconds(name) {
   const path = join(ROOT, 'build-windows-times', `${name}.seconds`);
   return existsSync(path) ? Number(readFileSync(path, 'utf8').trim()) : null;
@@ -118,7 +118,6 @@ async function main() {
   const windowsFrame = median(windows.map((r) => r.frameMs));
   const nativeFrame = median(native.map((r) => r.frameMs));
   const size = await sizes();
-  const buildSeconds = recordedSeconds('windows');
   const testSeconds = recordedSeconds('windows-test');
 
   console.log(`\nThe Windows program under Wine against the native program (${SIZE.width}x${SIZE.height}, medians of ${RUNS} runs)\n`);
@@ -133,7 +132,6 @@ async function main() {
   row('havrenna.exe stripped', mb(size.windowsStripped), 'MB');
   row('native havrenna as built', mb(size.native), 'MB');
   row('native havrenna stripped', mb(size.nativeStripped), 'MB');
-  row('make windows, last complete run here', buildSeconds, 's', buildSeconds === null ? '(not recorded yet)' : '');
   row('make windows-test, last complete run here', testSeconds, 's', testSeconds === null ? '(not recorded yet)' : '');
 }
 

@@ -24,7 +24,8 @@ const TOLERANCE = 8;
 const REQUIRED_SHARE = 0.99;
 
 const DIALOG_TITLE = '^Havrenna Inivtation Demo$';
-const SHOW_TITLE = '^Havrenna Invitation Demo';
+// With -d the show's title bar is its status line, once a second.
+const SHOW_STATUS = '^FPS: [0-9]+ Time: ';
 const BANNER = 'Quenderos Demo Engine Cantaro  v2.5 - Initializing....';
 // From the dialog's first control (Start Demo): Tab, Tab to "Windowed", Space ticks it, Enter
 // starts the demo. A window, since the virtual screen has one mode and no window manager.
@@ -169,7 +170,7 @@ describe('the demo as a person runs it', () => {
       assert.ok(dialogId, `the dialog never appeared: ${JSON.stringify(program.output())}`);
       dialog = (await listWindows(session, windowText)).find((w) => w.title === 'Havrenna Inivtation Demo');
       await typeKeys(session, dialogId, START_WINDOWED);
-      const showId = await waitForWindow(session, `${SHOW_TITLE}.*FPS`, { timeoutMs: 180_000, whileRunning: program.child });
+      const showId = await waitForWindow(session, SHOW_STATUS, { timeoutMs: 180_000, whileRunning: program.child });
       assert.ok(showId, `the show's window never showed its status line: ${JSON.stringify(program.output())}`);
       const start = Date.now();
       while (Date.now() - start < PLAY_MS) {
