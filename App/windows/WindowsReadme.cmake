@@ -11,7 +11,11 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "Usage: havrenna " "Usage: havrenna.exe " help "${help}")
 
-file(STRINGS ${README} lines)
+# Plain ASCII for any Windows text viewer; semicolons kept out of CMake's list splitting.
+file(READ ${README} content)
+string(REPLACE "—" "-" content "${content}")
+string(REPLACE ";" "<semicolon>" content "${content}")
+string(REPLACE "\n" ";" lines "${content}")
 
 # The lines of the README section headed "## <title>", as plain text.
 function(readme_section title out)
@@ -46,6 +50,13 @@ function(readme_section title out)
       endif()
       set(line "  ${first}${pad}  ${rest}")
     endif()
+    # What differs on Windows: no build folder, and the log's copy goes to the debugger output.
+    string(REPLACE " (the build folder with make run)" "" line "${line}")
+    string(REPLACE "Each line is also copied to" "Each line is also copied to the debugger output" line "${line}")
+    if(line STREQUAL "  standard error.")
+      set(line "  (DebugView shows it; under Wine, WINEDEBUG=+debugstr).")
+    endif()
+    string(REPLACE "<semicolon>" ";" line "${line}")
     string(APPEND text "${line}\n")
   endforeach()
   set(${out} "${text}" PARENT_SCOPE)
@@ -55,8 +66,11 @@ readme_section("Keys" keys)
 readme_section("Exit status" exit_status)
 readme_section("Files it writes" files)
 
-set(text "Havrenna ${VERSION} for Windows
-================================
+set(title "Havrenna ${VERSION} for Windows")
+string(LENGTH "${title}" title_length)
+string(REPEAT "=" ${title_length} underline)
+set(text "${title}
+${underline}
 
 A real-time demo: a 320-second camera flight through a 3D museum whose exhibits are live
 classic demo effects, in step with its own music, ending in a fade to black.

@@ -20,7 +20,7 @@ bool CanWriteFileAt(const std::string& path, std::string& error) {
         error = path + ": no folder " + folder.string();
         return false;
     }
-    if (access(folder.c_str(), W_OK) != 0) {
+    if (access(folder.string().c_str(), W_OK) != 0) {
         error = path + ": cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";
         return false;
     }
@@ -29,8 +29,12 @@ bool CanWriteFileAt(const std::string& path, std::string& error) {
 
 std::string PartialName(const std::string& path) {
     const fs::path target(path);
-    const fs::path name = "." + target.stem().string() + ".partial-" + std::to_string(getpid()) +
-                          target.extension().string();
+    // Appended piece by piece: GCC 12 takes the chained form for an overlapping copy (-Wrestrict).
+    std::string name = ".";
+    name += target.stem().string();
+    name += ".partial-";
+    name += std::to_string(getpid());
+    name += target.extension().string();
     return (target.parent_path() / name).string();
 }
 
