@@ -80,27 +80,39 @@ function correlate(a, ai, b, bi, length) {
   return aa > 0 && bb > 0 ? ab / Math.sqrt(aa * bb) : 0;
 }
 
-// Where `played` is `music`: a stretch of the recording (from `fromSeconds`, `seconds` long) is
-// looked for in the music's first seconds, coarsely at a tenth of the rate, then to the frame.
-// lagMs is how far into the recording the music's start lies (a lead of silence, or a later
-// start of the music when negative); correlation is that of the stretch at the best place.
+// The first frame of a mono sound louder than silence, or -1.
+function firstSound(values) {
+  for (let i = 0; i < values.length; ++i) if (Math.abs(values[i]) > 16) return i;
+  return -1;
+}
+
+// Where `played` is `music`: the recording may begin with any length of silence (the device
+// runs before the music starts, and the null device takes it faster than real time). From the
+// first sound of each, a stretch of the recording (`fromSeconds` in, `seconds` long) is looked
+// for in the music, coarsely at a tenth of the rate, then to the frame. startMs is where in the
+// music the recording's sound began, counted from the music's own first sound (0: from its
+// start); correlation is that of the stretch at the best place (1: the same sound).
 export function alignSound(music, played, { fromSeconds = 3, seconds = 4, searchSeconds = 3 } = {}) {
   if (music.rate !== played.rate || music.channels !== played.channels) throw new Error('the sounds differ in rate or channels');
   const step = 10;
   const coarseRate = played.rate / step;
+  const recFine = mono(played, 1);
+  const musFine = mono(music, 1);
+  const recStart = firstSound(recFine);
+  const musStart = firstSound(musFine);
+  if (recStart < 0) throw new Error('the recording is silent');
+  if (musStart < 0) throw new Error('the music is silent');
   const rec = mono(played, step);
   const mus = mono(music, step);
-  const from = Math.round(fromSeconds * coarseRate);
+  const from = Math.round(recStart / step + fromSeconds * coarseRate);
   const length = Math.round(seconds * coarseRate);
-  if (rec.length < from + length) throw new Error(`only ${(rec.length / coarseRate).toFixed(2)} s were recorded`);
+  if (rec.length < from + length) throw new Error(`only ${((rec.length * step - recStart) / played.rate).toFixed(2)} s of sound were recorded`);
   let best = { offset: 0, value: -2 };
-  const last = Math.min(mus.length - length, from + Math.round(searchSeconds * coarseRate));
+  const last = Math.min(mus.length - length, Math.round(musStart / step + (fromSeconds + searchSeconds) * coarseRate));
   for (let offset = 0; offset <= last; ++offset) {
     const value = correlate(rec, from, mus, offset, length);
     if (value > best.value) best = { offset, value };
   }
-  const recFine = mono(played, 1);
-  const musFine = mono(music, 1);
   const fineFrom = from * step;
   const fineLength = length * step;
   let fine = { offset: best.offset * step, value: -2 };
@@ -109,5 +121,6 @@ export function alignSound(music, played, { fromSeconds = 3, seconds = 4, search
     const value = correlate(recFine, fineFrom, musFine, offset, fineLength);
     if (value > fine.value) fine = { offset, value };
   }
-  return { lagMs: ((fineFrom - fine.offset) / played.rate) * 1000, correlation: fine.value, seconds };
+  const startMs = ((fine.offset - (fineFrom - recStart) - musStart) / played.rate) * 1000;
+  return { startMs, leadMs: (recStart / played.rate) * 1000, correlation: fine.value, seconds };
 }
