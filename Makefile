@@ -12,11 +12,13 @@ WEB        ?= build-web
 WEB_WORK   ?= build-wasm
 WEB_PORT   ?= 8080
 WINDOWS    ?= build-windows
+WINDOWS_TEST_OUT ?= build-windows-test
+WINDOWS_TIMES    ?= build-windows-times
 # Debian's Emscripten finds its JavaScript modules here.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web install package clean
-.PHONY: web-run web-test web-bench windows windows-package
+.PHONY: web-run web-test web-bench windows windows-package windows-test windows-bench
 
 all: build
 
@@ -118,5 +120,25 @@ windows: build
 windows-package: windows
 	cmake --build $(WINDOWS)/cmake --target windows_package
 
+# The Windows executables under Wine and a virtual X display against the native program: the
+# command line, stills on the real Direct3D 9, the demo from its dialog to Escape with its sound
+# recorded, a damaged level's box. Pictures that differ go to $(WINDOWS_TEST_OUT)/; the run's
+# duration is kept in $(WINDOWS_TIMES)/ for `make windows-bench`.
+windows-test: build windows
+	@scripts/install-deps --windows-test
+	@start=$$(date +%s); \
+	cd tests/windows && BUILD=$(abspath $(BUILD)) WINDOWS_BUILD=$(abspath $(WINDOWS)) \
+	  WINDOWS_TEST_OUT=$(abspath $(WINDOWS_TEST_OUT)) \
+	  node --test --test-reporter=spec --test-timeout=900000 windows.test.mjs; \
+	status=$$?; mkdir -p $(abspath $(WINDOWS_TIMES)); \
+	if [ $$status -eq 0 ]; then echo $$(($$(date +%s) - start)) > $(abspath $(WINDOWS_TIMES))/windows-test.seconds; fi; \
+	exit $$status
+
+# Frame time of the Windows program under Wine against the native program, the executables'
+# sizes, and how long `make windows-test` last took here.
+windows-bench: build windows
+	@scripts/install-deps --windows-test
+	BUILD=$(abspath $(BUILD)) WINDOWS_BUILD=$(abspath $(WINDOWS)) node bench/windows/windows-bench.mjs
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test $(WINDOWS)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test $(WINDOWS) $(WINDOWS_TEST_OUT) $(WINDOWS_TIMES) build-windows-bench

@@ -110,5 +110,5 @@ void StartFrameStats(FrameStats& stats, DWORD now);
 void CountFrame(FrameStats& stats, DWORD now);
 // Writes "FPS.txt" in the working directory: average rate and title, lowest, highest.
 void WriteFrameRateFile(const FrameStats& stats, DWORD now);
-// The usage line, naming the executable.
-void BuildUsageText(const char* exeName, char* text, std::size_t size);
+// The usage line, naming the executable by its file name without folders or ".exe".
+void BuildUsageText(const char* exePath, char* text, std::size_t size);

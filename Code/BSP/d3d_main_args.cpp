@@ -1,6 +1,8 @@
 // The command line: five file switches that replace embedded data, and the debug switch.
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Code/BSP/d3d_main.h"
@@ -79,9 +81,19 @@ HRESULT GetArgTokens(int count, char** tokens, ShowFiles* files) {
     return S_OK;
 }
 
-void BuildUsageText(const char* exeName, char* text, std::size_t size) {
+void BuildUsageText(const char* exePath, char* text, std::size_t size) {
+    // The program by its name alone, as --help names it: the module's path may be a Windows
+    // one (drive and backslashes) and its file name end in ".exe".
+    std::string name = exePath ? exePath : "";
+    const std::size_t folder = name.find_last_of("/\\");
+    if (folder != std::string::npos) name.erase(0, folder + 1);
+    if (name.size() > 4) {
+        std::string suffix = name.substr(name.size() - 4);
+        for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (suffix == ".exe") name.erase(name.size() - 4);
+    }
     std::snprintf(text, size,
                   "Usage: %s [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] [-c<CameraFile>] "
                   "[-y<ButterflyFile>] [-d<for debug>]",
-                  exeName ? exeName : "");
+                  name.c_str());
 }

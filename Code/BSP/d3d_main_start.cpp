@@ -21,11 +21,10 @@ namespace {
 // Direct message boxes (not the log's error box): no owner, captioned "Error".
 void ShowErrorBox(const char* text) { MessageBoxA(nullptr, text, "Error", MB_ICONERROR); }
 
-const char* ExecutableName() {
+const char* ExecutablePath() {
     static char path[4096];
     if (GetModuleFileNameA(nullptr, path, sizeof path) == 0) return "havrenna";
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    return path;
 }
 
 constexpr DWORD kDirectX90 = 0x90000;
@@ -145,7 +144,7 @@ int StartProgram(LPSTR commandLine, ShowFiles& files) {
     if (FAILED(parsed)) {
         kvLog("Failed to parse command line. Displaying Usage.", 0);
         char usage[4096 + 160];
-        BuildUsageText(ExecutableName(), usage, sizeof usage);
+        BuildUsageText(ExecutablePath(), usage, sizeof usage);
         ShowErrorBox(usage);
         return kExitUsage;
     }

@@ -161,12 +161,25 @@ TEST_F(GetArgsTest, WithoutDebugNothingIsWritten) {
 }
 
 TEST(UsageText, NamesTheExecutableAndEverySwitch) {
-    char text[256];
-    BuildUsageText("havrenna", text, sizeof text);
-    EXPECT_STREQ(
-        text,
-        "Usage: havrenna [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] [-c<CameraFile>] "
-        "[-y<ButterflyFile>] [-d<for debug>]");
+    // The module's path as Linux and Windows give it: the usage names the program alone.
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"havrenna", "havrenna"},
+        {"/usr/local/bin/havrenna", "havrenna"},
+        {"Z:\\work\\build-windows\\havrenna.exe", "havrenna"},
+        {"C:\\Demos\\HAVRENNA.EXE", "HAVRENNA"},
+        {".exe", ".exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        char text[256];
+        BuildUsageText(c.path, text, sizeof text);
+        EXPECT_EQ(std::string(text), std::string("Usage: ") + c.name +
+                                         " [-b<WorldMapName>] [-m<Mp3File>] [-t<TechnoFile>] "
+                                         "[-c<CameraFile>] [-y<ButterflyFile>] [-d<for debug>]");
+    }
 }
 
 }  // namespace
