@@ -15,7 +15,7 @@ WEB_PORT   ?= 8080
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web install package clean
-.PHONY: web-run web-test web-bench
+.PHONY: web-run web-test web-bench web-gpu-profile
 
 all: build
 
@@ -97,6 +97,11 @@ web-test: build web
 web-bench: build web
 	@scripts/install-deps --web-test
 	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/web-bench.mjs
+
+# Where Chromium's GPU process spends a browser frame on llvmpipe, sampled with perf.
+web-gpu-profile: build web
+	@scripts/install-deps --web-test
+	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/gpu-profile.mjs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB) $(WEB_WORK) build-web-test
