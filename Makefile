@@ -18,7 +18,7 @@ WINDOWS_TIMES    ?= build-windows-times
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run test asan bench capture fuzz fuzz-run web install package clean
-.PHONY: web-run web-test web-bench windows windows-package windows-test windows-bench
+.PHONY: web-run web-test web-bench web-gpu-profile windows windows-package windows-test windows-bench
 
 all: build
 
@@ -100,6 +100,11 @@ web-test: build web
 web-bench: build web
 	@scripts/install-deps --web-test
 	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/web-bench.mjs
+
+# Where Chromium's GPU process spends a browser frame on llvmpipe, sampled with perf.
+web-gpu-profile: build web
+	@scripts/install-deps --web-test
+	BUILD=$(abspath $(BUILD)) WEB_BUILD=$(abspath $(WEB)) node bench/web/gpu-profile.mjs
 
 # The Windows version in $(WINDOWS): havrenna.exe and havrenna-capture.exe, cross-compiled
 # with MinGW-w64 and linked statically; the libraries they decode with come from Debian's
