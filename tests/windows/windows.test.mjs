@@ -48,18 +48,22 @@ after(() => session?.stop());
 
 const crlf = (text) => text.replaceAll('\r\n', '\n');
 
-// The box captioned "Error" that is on the screen, with its text, once one appears.
+// The box captioned "Error" once it is on the screen (as the X server sees it), with its text
+// as the session's window list gives it; null when the program ends first.
 async function waitForErrorBox(program, timeoutMs = 180_000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline && program.child.exitCode === null) {
-    const box = (await listWindows(session, windowText)).find((w) => w.title === 'Error');
+  const id = await waitForWindow(session, '^Error$', { timeoutMs, whileRunning: program.child });
+  if (!id) return null;
+  let seen = [];
+  for (let tries = 0; tries < 20; ++tries) {
+    seen = await listWindows(session, windowText);
+    const box = seen.find((w) => w.title === 'Error');
     if (box) {
       const text = box.controls.find((c) => c.className.toLowerCase() === 'static' && c.text)?.text ?? '';
       return { ...box, text };
     }
     await sleep(1000);
   }
-  return null;
+  throw new Error(`the box is on the X screen but not in the window list: ${JSON.stringify(seen)}`);
 }
 
 // Answers the box as a person does, with Enter, until the program has ended; its result.

@@ -51,6 +51,15 @@ function asoundrc(recordTo) {
 export async function startSession(folder) {
   const prefix = join(folder, 'prefix');
   const home = join(folder, 'home');
+  // A server an earlier session left on this prefix (it lingers a few seconds after its last
+  // program) would take the new prefix's programs while its folder is being made anew.
+  for (const how of ['-k', '-w']) {
+    try {
+      execFileSync(WINESERVER, [how], { env: { ...process.env, WINEPREFIX: prefix }, stdio: 'ignore', timeout: 60_000 });
+    } catch {
+      // No server on this prefix.
+    }
+  }
   rmSync(prefix, { recursive: true, force: true });
   mkdirSync(home, { recursive: true });
   writeFileSync(join(home, '.asoundrc'), asoundrc(null));
