@@ -18,8 +18,11 @@ import { runWindows, startSession, startWindows } from './wine.mjs';
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const WIDTH = 320;
-const HEIGHT = 240;
+// The show's smallest mode. Below it the exhibits' 256x256 targets are taller than the depth
+// buffer, which Direct3D 9 does not allow: Wine's device then leaves those targets uncleared,
+// and the exhibits leave trails that the native device does not draw.
+const WIDTH = 640;
+const HEIGHT = 480;
 const TOLERANCE = 8;
 const REQUIRED_SHARE = 0.99;
 
@@ -116,18 +119,10 @@ describe('the command line', () => {
 // Moments over the whole show: the plaques writing and written, the butterfly arriving,
 // halls of exhibits, the beat bounce, the portrait gallery, the cube, the fade and the black end.
 const STILL_TIMES = [5, 12, 17, 60, 120, 180, 225, 240, 278, 315, 320];
-// Moments where one exhibit is drawn differently by the two devices and which side departs
-// from Direct3D 9's documented behaviour is not settled yet: they still run and print their
-// figures, and are reported as to do rather than failing the run.
-const STILL_OPEN = {
-  120: 'the texture tunnel (left) shows bands instead of the converging tunnel',
-  180: 'the metaballs (right) show a ragged rim; the sine flag waves a little differently',
-  315: "the cube's particle shows are brighter and fuller on Wine's device",
-};
 
 describe('stills on the real Direct3D 9 match the native capture of the same moment', () => {
   for (const seconds of STILL_TIMES) {
-    test(`${seconds} s`, { todo: STILL_OPEN[seconds] }, async () => {
+    test(`${seconds} s`, async () => {
       const size = `${WIDTH}x${HEIGHT}`;
       const nativePath = join(OUT_DIR, `native-${seconds}.png`);
       const windowsPath = join(OUT_DIR, `windows-${seconds}.png`);
