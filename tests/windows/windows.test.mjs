@@ -18,9 +18,9 @@ import { runWindows, startSession, startWindows } from './wine.mjs';
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The show's smallest mode. Below it the exhibits' 256x256 targets are taller than the depth
-// buffer, which Direct3D 9 does not allow: Wine's device then leaves those targets uncleared,
-// and the exhibits leave trails that the native device does not draw.
+// The dialog's first choice of size. In its 320-wide modes the exhibits' 256x256 targets are
+// taller than the depth buffer, which Direct3D 9 does not allow: Wine's device then leaves those
+// targets uncleared and the exhibits leave trails that the native device does not draw.
 const WIDTH = 640;
 const HEIGHT = 480;
 const TOLERANCE = 8;
